@@ -1,5 +1,5 @@
 #pragma once
-// The club configuration record: name, capitalised name, kind, type of each property, in order.
+// Schema of the club configuration record: one line per property (name, capitalised name, kind, type), in order.
 
 #include "platform/valueobjects/RecordMacros.h"
 

@@ -1,4 +1,7 @@
 #include "valueObjects/ClubConfig1.h"
+#include "valueObjects/TwitterPlayerItem.h"
+#include "valueObjects/Player.h"
+#include "valueObjects/Video.h"
 
 #include <gtest/gtest.h>
 
@@ -9,4 +12,8 @@ TEST(Smoke, ClubConfig1)
     EXPECT_EQ(r->podcastUrl(), QStringLiteral("x"));
     EXPECT_FALSE(r->_model()->isValid());
     EXPECT_EQ(r->_model()->validationFailureMessages()->size(), 22);
+    auto t = std::make_shared<TwitterPlayerItem>();
+    t->channel(std::make_shared<Channel>());
+    t->channel()->item(platform::Value::array({}));
+    EXPECT_EQ(t->channel()->item()->length(), 0);
 }
