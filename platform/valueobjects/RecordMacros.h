@@ -81,6 +81,11 @@ private:                                                                        
     case Index_##name:                                                                                                \
         return _##name##IsValidCacheInitialized;
 
+#define CORVANE_VO_META_CASE_INVALIDATE(name, Cap, Kind, Type)                                                       \
+    case Index_##name:                                                                                                \
+        invalidateDependentOn##Cap();                                                                                 \
+        return;
+
 #define CORVANE_VO_VALIDATOR(name, Cap, Kind, Type)                                                                   \
     _##name##Validator = ::platform::valueobjects::Validator(                                                         \
         [](void *record, const ::platform::Value &value) {                                                            \
@@ -135,6 +140,12 @@ private:                                                                        
                 CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_COMPUTED) default : break;                                    \
             }                                                                                                         \
             return false;                                                                                             \
+        }                                                                                                             \
+        void invalidateAt(int index) override                                                                         \
+        {                                                                                                             \
+            switch (index) {                                                                                          \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_INVALIDATE) default : break;                                  \
+            }                                                                                                         \
         }                                                                                                             \
     };
 

@@ -62,6 +62,7 @@ private:
     [[nodiscard]] virtual TextListPtr propertyFailureMessagesField(int index) const = 0;
     virtual TextListPtr propertyValidationFailureMessages(int index) = 0;
     [[nodiscard]] virtual bool propertyValidityComputed(int index) const = 0;
+    virtual void invalidateAt(int index) = 0;
 
     void fireChangeEvent(const QString &property, Value oldValue, Value newValue);
     void computeRecordValidityOnce();
