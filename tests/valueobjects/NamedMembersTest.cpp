@@ -64,8 +64,10 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
         EventLog log(*r._model());
         r.isValid_der(true);
         r.invalidConstraints_der(std::make_shared<const QStringList>());
-        r.validationFailureMessages_der(std::make_shared<const QStringList>(QStringList{QStringLiteral("m")}));
-        EXPECT_EQ(log.names(), (QStringList{QStringLiteral("isValid"), QStringLiteral("validationFailureMessages")}));
+        r.validationFailureMessages_der(
+            std::make_shared<const QStringList>(QStringList{QStringLiteral("m")}));
+        EXPECT_EQ(log.names(),
+                  (QStringList{QStringLiteral("isValid"), QStringLiteral("validationFailureMessages")}));
         r.invalidConstraints_der(std::make_shared<const QStringList>(QStringList{QStringLiteral("c")}));
         EXPECT_EQ(log.names().last(), QStringLiteral("invalidConstraints"));
 
@@ -80,8 +82,10 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
     {
         EXPECT_EQ(r._internal_item_leaf, nullptr);
         EXPECT_EQ(r._internal_item, nullptr);
-        EXPECT_EQ(r._model()->collectionBaseMap().value(QStringLiteral("item")), QStringLiteral("valueObjects.Item"));
-        EXPECT_EQ(r._model()->propertyTypeMap().value(QStringLiteral("image")), QStringLiteral("valueObjects.Image"));
+        EXPECT_EQ(r._model()->collectionBaseMap().value(QStringLiteral("item")),
+                  QStringLiteral("valueObjects.Item"));
+        EXPECT_EQ(r._model()->propertyTypeMap().value(QStringLiteral("image")),
+                  QStringLiteral("valueObjects.Image"));
     }
 };
 
@@ -109,7 +113,8 @@ TEST(NamedMembers, PublicMetadataMembersFollowTheNamingRule)
     auto g = guid._model();
     EXPECT_TRUE(g->isIsPermaLinkAvailable());
     EXPECT_FALSE(g->isPermaLinkIsValid());
-    EXPECT_EQ(*g->isPermaLinkValidationFailureMessages(), QStringList{QStringLiteral("isPermaLink is required")});
+    EXPECT_EQ(*g->isPermaLinkValidationFailureMessages(),
+              QStringList{QStringLiteral("isPermaLink is required")});
     EXPECT_EQ(g->guidValidator().requiredFieldError(), QStringLiteral("guid is required"));
     EXPECT_TRUE(g->guidValidator().required());
 
@@ -184,7 +189,8 @@ TEST(NamedMembers, TextPropertiesTakeNumbersAndTruthsByIndexAsText)
     e.setPropertyValue(Enclosure::Index_type, platform::Value(false));
     EXPECT_EQ(e.type(), QStringLiteral("false"));
     try {
-        e.setPropertyValue(Enclosure::Index_url, platform::Value(platform::RecordPtr(std::make_shared<Guid>())));
+        e.setPropertyValue(Enclosure::Index_url,
+                           platform::Value(platform::RecordPtr(std::make_shared<Guid>())));
         ADD_FAILURE() << "a record became a text";
     } catch (const RecordError &err) {
         EXPECT_EQ(err.message(), QStringLiteral("value of url must be a text"));
@@ -194,23 +200,75 @@ TEST(NamedMembers, TextPropertiesTakeNumbersAndTruthsByIndexAsText)
 
 // Views and services reach only the public members: the rest do not compile outside the
 // record classes and the runtime. These concepts ask the compiler from such a place.
-template <typename R> concept ReachesInternalValue = requires(R &r) { r._internal_title; };
-template <typename R> concept ReachesValidationCache = requires(R &r) { r._doValidationCacheOfTitle; };
-template <typename R> concept ReachesValidationCallback = requires(R &r) { r._doValidationForTitle(platform::Value()); };
-template <typename R> concept ReachesChangeListener =
-    requires(R &r, const platform::Event &e) { r.setterListenerTitle(e); };
-template <typename R> concept ReachesRecordValidity = requires(R &r) { r.calculateIsValid(); r._isValid; };
-template <typename R> concept ReachesChangedObjectsField = requires(R &r) { r._changedObjects; };
-template <typename R> concept ReachesSingleChildHook = requires { R::initRemoteClassAliasSingleChild(); };
-template <typename R> concept ReachesAllRelatedHook = requires { R::initRemoteClassAliasAllRelated(); };
-template <typename M> concept ReachesMetadataInternals =
-    requires(M &m) { m._titleIsValidCacheInitialized; };
-template <typename M> concept ReachesMetadataCalculation = requires(M &m) { m.calculateTitleIsValid(); };
-template <typename M> concept ReachesMetadataDer = requires(M &m) { m._titleIsValid_der(true); };
-template <typename M> concept ReachesFireChangeEvent =
-    requires(M &m) { m.fireChangeEvent(QString(), platform::Value(), platform::Value()); };
-template <typename M> concept ReachesInstance = requires(M &m) { m._instance; };
-template <typename R> concept ReachesPublicMembers = requires(R &r) {
+template <typename R>
+concept ReachesInternalValue = requires(R &r)
+{
+    r._internal_title;
+};
+template <typename R>
+concept ReachesValidationCache = requires(R &r)
+{
+    r._doValidationCacheOfTitle;
+};
+template <typename R>
+concept ReachesValidationCallback = requires(R &r)
+{
+    r._doValidationForTitle(platform::Value());
+};
+template <typename R>
+concept ReachesChangeListener = requires(R &r, const platform::Event &e)
+{
+    r.setterListenerTitle(e);
+};
+template <typename R>
+concept ReachesRecordValidity = requires(R &r)
+{
+    r.calculateIsValid();
+    r._isValid;
+};
+template <typename R>
+concept ReachesChangedObjectsField = requires(R &r)
+{
+    r._changedObjects;
+};
+template <typename R>
+concept ReachesSingleChildHook = requires
+{
+    R::initRemoteClassAliasSingleChild();
+};
+template <typename R>
+concept ReachesAllRelatedHook = requires
+{
+    R::initRemoteClassAliasAllRelated();
+};
+template <typename M>
+concept ReachesMetadataInternals = requires(M &m)
+{
+    m._titleIsValidCacheInitialized;
+};
+template <typename M>
+concept ReachesMetadataCalculation = requires(M &m)
+{
+    m.calculateTitleIsValid();
+};
+template <typename M>
+concept ReachesMetadataDer = requires(M &m)
+{
+    m._titleIsValid_der(true);
+};
+template <typename M>
+concept ReachesFireChangeEvent = requires(M &m)
+{
+    m.fireChangeEvent(QString(), platform::Value(), platform::Value());
+};
+template <typename M>
+concept ReachesInstance = requires(M &m)
+{
+    m._instance;
+};
+template <typename R>
+concept ReachesPublicMembers = requires(R &r)
+{
     r.title();
     r.title(std::optional<QString>());
     r._model()->titleIsValid();
@@ -221,14 +279,19 @@ template <typename R> concept ReachesPublicMembers = requires(R &r) {
 };
 
 static_assert(ReachesPublicMembers<Item> && ReachesPublicMembers<ClubConfig1> && ReachesPublicMembers<Video>);
-static_assert(!ReachesInternalValue<Item> && !ReachesInternalValue<Super_Item> && !ReachesInternalValue<ClubConfig1>);
-static_assert(!ReachesValidationCache<Item> && !ReachesValidationCallback<Item> && !ReachesChangeListener<Item>);
+static_assert(!ReachesInternalValue<Item> && !ReachesInternalValue<Super_Item> &&
+              !ReachesInternalValue<ClubConfig1>);
+static_assert(!ReachesValidationCache<Item> && !ReachesValidationCallback<Item> &&
+              !ReachesChangeListener<Item>);
 static_assert(!ReachesRecordValidity<Item> && !ReachesChangedObjectsField<Item>);
-static_assert(!ReachesSingleChildHook<Item> && !ReachesAllRelatedHook<Item> && !ReachesAllRelatedHook<Super_Channel>);
-static_assert(!ReachesMetadataInternals<ItemEntityMetadata> && !ReachesMetadataCalculation<ItemEntityMetadata>);
+static_assert(!ReachesSingleChildHook<Item> && !ReachesAllRelatedHook<Item> &&
+              !ReachesAllRelatedHook<Super_Channel>);
+static_assert(!ReachesMetadataInternals<ItemEntityMetadata> &&
+              !ReachesMetadataCalculation<ItemEntityMetadata>);
 static_assert(!ReachesMetadataDer<ItemEntityMetadata> && !ReachesFireChangeEvent<ItemEntityMetadata>);
 static_assert(!ReachesInstance<ItemEntityMetadata>);
-static_assert(!std::is_constructible_v<ItemEntityMetadata, Super_Item *>, "only its record makes a metadata object");
+static_assert(!std::is_constructible_v<ItemEntityMetadata, Super_Item *>,
+              "only its record makes a metadata object");
 
 TEST(NamedMembers, InternalMembersAreOutOfReachOfViews)
 {

@@ -33,8 +33,8 @@ protected:
     }
 };
 
-using AllRecords = ::testing::Types<ClubConfig1, Item, Enclosure, Media_content, Guid, TwitterPlayerItem, Channel,
-                                    Image, Atom_link, Player, Video>;
+using AllRecords = ::testing::Types<ClubConfig1, Item, Enclosure, Media_content, Guid, TwitterPlayerItem,
+                                    Channel, Image, Atom_link, Player, Video>;
 TYPED_TEST_SUITE(RecordPattern, AllRecords);
 
 QString messageOf(const std::function<void()> &act)
@@ -79,8 +79,9 @@ TYPED_TEST(RecordPattern, MetadataListsAreClassWideAndDistinct)
         if (p.kind == PropertyKind::Collection)
             collections << p.name;
 
-    const std::vector<TextListPtr> full = {m.getProperties(), m.getRequiredProperties(), m.getDataProperties(),
-                                           m.getNonDerivedProperties(), m.getUnguardedProperties()};
+    const std::vector<TextListPtr> full = {m.getProperties(), m.getRequiredProperties(),
+                                           m.getDataProperties(), m.getNonDerivedProperties(),
+                                           m.getUnguardedProperties()};
     for (std::size_t i = 0; i < full.size(); ++i) {
         EXPECT_EQ(*full[i], all);
         for (std::size_t j = 0; j < i; ++j)
@@ -89,7 +90,8 @@ TYPED_TEST(RecordPattern, MetadataListsAreClassWideAndDistinct)
     const TextListPtr empty = Access::emptyArray(m);
     EXPECT_TRUE(empty->isEmpty());
     EXPECT_EQ(m.getSourceProperties(), empty) << "the shared empty list itself";
-    for (const TextListPtr &l : {m.getAssociationProperties(), m.getGuardedProperties(), m.getDependedOnServices()}) {
+    for (const TextListPtr &l :
+         {m.getAssociationProperties(), m.getGuardedProperties(), m.getDependedOnServices()}) {
         EXPECT_TRUE(l->isEmpty());
         EXPECT_NE(l, empty);
     }
@@ -137,7 +139,8 @@ TYPED_TEST(RecordPattern, ByNameOperationsRaiseTheirTexts)
         QString suffix;
     };
     const std::vector<Case> cases = {
-        {"getDependants", [&] { (void)m.getDependants(bad); }, QStringLiteral(" is not a data property of entity ")},
+        {"getDependants", [&] { (void)m.getDependants(bad); },
+         QStringLiteral(" is not a data property of entity ")},
         {"getDependantInvalidConstraints", [&] { (void)m.getDependantInvalidConstraints(bad); },
          QStringLiteral(" is not a data property of entity ")},
         {"getCollectionBase", [&] { (void)m.getCollectionBase(bad); },
@@ -230,7 +233,8 @@ TYPED_TEST(RecordPattern, ValidationCacheIsKeyedByValueButTestsTheStoredValue)
         EXPECT_EQ(first->at(0).errorMessage, required);
         EXPECT_TRUE(first->at(0).subField.isEmpty());
         EXPECT_TRUE(first->at(0).errorCode.isEmpty());
-        EXPECT_TRUE(Access::propertyValidityComputed(*record->_model(), i)) << "the callback marks it computed";
+        EXPECT_TRUE(Access::propertyValidityComputed(*record->_model(), i))
+            << "the callback marks it computed";
         EXPECT_EQ(Access::validate(*record, i, v), first) << "same key, same list object";
         EXPECT_EQ(Access::cache(*record, i), first);
 
@@ -304,7 +308,8 @@ TYPED_TEST(RecordPattern, PropertyValidityIsComputedOnFirstDemandOnly)
 
     const TextListPtr messages = m.getPropertyValidationFailureMessages(p);
     EXPECT_EQ(*messages, QStringList{p + QStringLiteral(" is required")});
-    ASSERT_EQ(log.names(), QStringList{p + QStringLiteral("ValidationFailureMessages")}) << "no IsValid: false stays false";
+    ASSERT_EQ(log.names(), QStringList{p + QStringLiteral("ValidationFailureMessages")})
+        << "no IsValid: false stays false";
     EXPECT_TRUE(log.events()[0].oldValue.isAbsent());
     EXPECT_EQ(m.getPropertyValidationFailureMessages(p), messages) << "answered again without computing";
 
@@ -315,10 +320,12 @@ TYPED_TEST(RecordPattern, PropertyValidityIsComputedOnFirstDemandOnly)
     EXPECT_EQ(m.getPropertyValidationFailureMessages(p), messages);
 
     this->record->setPropertyValue(0, this->present(0));
-    EXPECT_EQ(log.names(), (QStringList{p + QStringLiteral("IsValid"), p + QStringLiteral("ValidationFailureMessages")}));
+    EXPECT_EQ(log.names(),
+              (QStringList{p + QStringLiteral("IsValid"), p + QStringLiteral("ValidationFailureMessages")}));
     EXPECT_EQ(log.events()[0].oldValue, Value(false));
     EXPECT_EQ(log.events()[0].newValue, Value(true));
-    EXPECT_EQ(m.getPropertyValidationFailureMessages(p), Access::emptyArray(m)) << "a valid property shares the empty list";
+    EXPECT_EQ(m.getPropertyValidationFailureMessages(p), Access::emptyArray(m))
+        << "a valid property shares the empty list";
 }
 
 TYPED_TEST(RecordPattern, ChangedObjectsHoldTheRecordOncePerCall)

@@ -4,11 +4,17 @@ namespace recordtests {
 
 namespace {
 
-ExpectedProperty text(const char16_t *name) { return {QString::fromUtf16(name), PropertyKind::Text, QStringLiteral("String"), {}}; }
+ExpectedProperty text(const char16_t *name)
+{
+    return {QString::fromUtf16(name), PropertyKind::Text, QStringLiteral("String"), {}};
+}
 
 ExpectedProperty record(const char16_t *name, const char16_t *cls)
 {
-    return {QString::fromUtf16(name), PropertyKind::Record, QStringLiteral("valueObjects.") + QString::fromUtf16(cls), {}};
+    return {QString::fromUtf16(name),
+            PropertyKind::Record,
+            QStringLiteral("valueObjects.") + QString::fromUtf16(cls),
+            {}};
 }
 
 ExpectedProperty collection(const char16_t *name, const QString &base)
@@ -38,18 +44,37 @@ const std::map<QString, ExpectedRecord> &expectedRecords()
 {
     static const std::map<QString, ExpectedRecord> records = {
         {QStringLiteral("ClubConfig1"),
-         {texts({u"title", u"categoryMetaId", u"categoryId", u"clubName", u"podcastUrl", u"forumTitle", u"forumUrl",
-                 u"twitterHashtag", u"twitterPlayerList", u"twitterMatchday", u"mainColour1", u"mainColour2",
-                 u"subColour1", u"subColour2", u"bannerAdId", u"interstitialAdId", u"iOSBannerAdId",
-                 u"iOSInterstitialAdId", u"newsSources", u"newsSourceNames", u"leagueTitle", u"liveScoresUrl",
+         {texts({u"title",
+                 u"categoryMetaId",
+                 u"categoryId",
+                 u"clubName",
+                 u"podcastUrl",
+                 u"forumTitle",
+                 u"forumUrl",
+                 u"twitterHashtag",
+                 u"twitterPlayerList",
+                 u"twitterMatchday",
+                 u"mainColour1",
+                 u"mainColour2",
+                 u"subColour1",
+                 u"subColour2",
+                 u"bannerAdId",
+                 u"interstitialAdId",
+                 u"iOSBannerAdId",
+                 u"iOSInterstitialAdId",
+                 u"newsSources",
+                 u"newsSourceNames",
+                 u"leagueTitle",
+                 u"liveScoresUrl",
                  u"liveTableUrl"}),
           {}}},
         {QStringLiteral("Item"),
          {{text(u"dc_creator"), text(u"itunes_author"), text(u"itunes_explicit"), text(u"itunes_keywords"),
-           collection(u"category", QStringLiteral("String")), text(u"itunes_subtitle"), text(u"itunes_summary"),
-           record(u"enclosure", u"Enclosure"), text(u"itunes_duration"), record(u"media_content", u"Media_content"),
-           text(u"feedburner_origLink"), text(u"title"), text(u"pubDate"), text(u"link"), record(u"guid", u"Guid"),
-           text(u"origtweeter"), text(u"origname"), text(u"description")},
+           collection(u"category", QStringLiteral("String")), text(u"itunes_subtitle"),
+           text(u"itunes_summary"), record(u"enclosure", u"Enclosure"), text(u"itunes_duration"),
+           record(u"media_content", u"Media_content"), text(u"feedburner_origLink"), text(u"title"),
+           text(u"pubDate"), text(u"link"), record(u"guid", u"Guid"), text(u"origtweeter"), text(u"origname"),
+           text(u"description")},
           list({u"Enclosure", u"Media_content", u"Guid"})}},
         {QStringLiteral("Enclosure"), {texts({u"url", u"length", u"type"}), {}}},
         {QStringLiteral("Media_content"), {texts({u"url", u"fileSize", u"type"}), {}}},
@@ -63,10 +88,13 @@ const std::map<QString, ExpectedRecord> &expectedRecords()
           list({u"Atom_link", u"Image", u"Item", u"Enclosure", u"Media_content", u"Guid"})}},
         {QStringLiteral("TwitterPlayerItem"),
          {{text(u"version"), record(u"channel", u"Channel"), text(u"title"), text(u"pubDate"), text(u"link"),
-           record(u"guid", u"Guid"), text(u"origtweeter"), text(u"origname"), text(u"retweet"), text(u"description")},
+           record(u"guid", u"Guid"), text(u"origtweeter"), text(u"origname"), text(u"retweet"),
+           text(u"description")},
           list({u"Channel", u"Atom_link", u"Image", u"Item", u"Enclosure", u"Media_content", u"Guid"})}},
         {QStringLiteral("Player"),
-         {texts({u"firstname", u"surname", u"position", u"squadno", u"playerimg", u"playerprofile", u"nationality"}), {}}},
+         {texts({u"firstname", u"surname", u"position", u"squadno", u"playerimg", u"playerprofile",
+                 u"nationality"}),
+          {}}},
         {QStringLiteral("Video"), {texts({u"title", u"link", u"imageurl"}), {}}},
     };
     return records;

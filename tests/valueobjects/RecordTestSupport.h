@@ -26,21 +26,39 @@ struct Tag;
 }
 
 // Readable failure messages.
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 namespace platform {
-inline void PrintTo(const Value &value, std::ostream *os) { *os << value.debugText().toStdString(); }
+inline void PrintTo(const Value &value, std::ostream *os)
+{
+    *os << value.debugText().toStdString();
+}
 } // namespace platform
 
 template <> struct platform::valueobjects::Internal<recordtests::Tag> {
-    static ValidationResults validate(RecordBase &r, int index, const Value &v) { return r.validateProperty(index, v); }
+    static ValidationResults validate(RecordBase &r, int index, const Value &v)
+    {
+        return r.validateProperty(index, v);
+    }
     static ValidationResults cache(const RecordBase &r, int index) { return r.validationCache(index); }
-    static std::span<const RecordChangeWatcher> watchers(const RecordBase &r) { return r._changeWatcherArray; }
+    static std::span<const RecordChangeWatcher> watchers(const RecordBase &r)
+    {
+        return r._changeWatcherArray;
+    }
     static bool recordValidityComputed(const RecordBase &r) { return r._cacheInitialized_isValid; }
-    static bool propertyValidityComputed(const RecordMetadata &m, int index) { return m.propertyValidityComputed(index); }
+    static bool propertyValidityComputed(const RecordMetadata &m, int index)
+    {
+        return m.propertyValidityComputed(index);
+    }
     static void invalidate(RecordBase &r, int index) { r._dminternal_model->invalidateAt(index); }
     static TextListPtr emptyArray(const RecordMetadata &m) { return m.emptyArray(); }
     static RecordMetadata &metadata(const RecordBase &r) { return *r._dminternal_model; }
-    static bool propertyIsValid(RecordBase &r, int index) { return r._dminternal_model->propertyIsValid(index); }
+    static bool propertyIsValid(RecordBase &r, int index)
+    {
+        return r._dminternal_model->propertyIsValid(index);
+    }
     static TextListPtr invalidConstraintsField(RecordBase &r) { return r._invalidConstraints; }
     template <typename R> static void singleChild() { R::initRemoteClassAliasSingleChild(); }
     template <typename R> static void allRelated() { R::initRemoteClassAliasAllRelated(); }

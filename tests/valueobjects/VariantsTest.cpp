@@ -21,7 +21,8 @@ struct VariantCase {
 
 std::ostream &operator<<(std::ostream &os, const VariantCase &c)
 {
-    return os << c.recordClass().entityName.toStdString() << '.' << QString::fromUtf16(c.property).toStdString();
+    return os << c.recordClass().entityName.toStdString() << '.'
+              << QString::fromUtf16(c.property).toStdString();
 }
 
 class VariantTest : public ::testing::TestWithParam<VariantCase> {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Records, CollectionVariant,
 TEST_P(CollectionVariant, PlainArrayWrapsIntoANewCollectionEveryTime)
 {
     EventLog log(*record);
-    const Value array = Value::array({Value(QStringLiteral("a")), Value(QStringLiteral("b")), Value(QStringLiteral("c"))});
+    const Value array =
+        Value::array({Value(QStringLiteral("a")), Value(QStringLiteral("b")), Value(QStringLiteral("c"))});
     set(array);
     const CollectionPtr first = held().collection();
     ASSERT_NE(first, nullptr);
@@ -82,9 +84,11 @@ TEST_P(CollectionVariant, PlainArrayWrapsIntoANewCollectionEveryTime)
     EXPECT_EQ(log.events()[1].oldValue, Value(first));
     EXPECT_EQ(log.events()[1].newValue, Value(second));
 
-    const auto list = std::make_shared<const QStringList>(QStringList{QStringLiteral("x"), QStringLiteral("y")});
+    const auto list =
+        std::make_shared<const QStringList>(QStringList{QStringLiteral("x"), QStringLiteral("y")});
     set(Value(list));
-    EXPECT_EQ(held().collection()->toArray(), (QList<Value>{Value(QStringLiteral("x")), Value(QStringLiteral("y"))}));
+    EXPECT_EQ(held().collection()->toArray(),
+              (QList<Value>{Value(QStringLiteral("x")), Value(QStringLiteral("y"))}));
 }
 
 TEST_P(CollectionVariant, SameCollectionOrStillAbsentIsNoChange)
@@ -110,7 +114,8 @@ TEST_P(CollectionVariant, AnyOtherValueRaisesAndChangesNothing)
     EventLog entryLog(*record);
     EventLog metaLog(meta());
     const QString expected = QStringLiteral("value of ") + name + QStringLiteral(" must be a collection");
-    for (const Value &bad : {Value(QStringLiteral("text")), Value(3.0), Value(true), Value(Item::staticRecordClass().create())}) {
+    for (const Value &bad : {Value(QStringLiteral("text")), Value(3.0), Value(true),
+                             Value(Item::staticRecordClass().create())}) {
         SCOPED_TRACE(bad.debugText().toStdString());
         EXPECT_EQ(message(bad), expected);
         EXPECT_EQ(held().collection(), c);
@@ -135,7 +140,8 @@ TEST_P(CollectionVariant, ChangeInsideTheHeldCollectionRecomputesValidityWithout
     const auto c = std::make_shared<ArrayCollection>();
     set(Value(c));
     c->addItem(Value(QStringLiteral("before any demand")));
-    EXPECT_FALSE(Access::propertyValidityComputed(meta(), index)) << "nothing computed before it is asked for";
+    EXPECT_FALSE(Access::propertyValidityComputed(meta(), index))
+        << "nothing computed before it is asked for";
 
     EXPECT_TRUE(Access::propertyIsValid(*record, index));
     const auto cached = Access::cache(*record, index);
@@ -149,7 +155,8 @@ TEST_P(CollectionVariant, ChangeInsideTheHeldCollectionRecomputesValidityWithout
 
     set(Value());
     EXPECT_FALSE(Access::propertyIsValid(*record, index));
-    EXPECT_EQ(*meta().getPropertyValidationFailureMessages(name), QStringList{name + QStringLiteral(" is required")});
+    EXPECT_EQ(*meta().getPropertyValidationFailureMessages(name),
+              QStringList{name + QStringLiteral(" is required")});
 }
 
 TEST_P(CollectionVariant, OnlyTheHeldCollectionIsFollowed)
