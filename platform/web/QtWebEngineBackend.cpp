@@ -196,4 +196,6 @@ void WebViewFactory::setCurrent(WebViewFactory *factory)
     g_current = factory;
 }
 
+QWebEngineView *QtWebEngineBackend::view() const { return m_view; }
+
 } // namespace platform::web
