@@ -28,7 +28,7 @@ public:
     void forward() override;
 
     // The native view, for tests; nullptr once its window destroyed it.
-    [[nodiscard]] QWebEngineView *view() const { return m_view; }
+    [[nodiscard]] QWebEngineView *view() const;
 
 private:
     void applyPlacement();
