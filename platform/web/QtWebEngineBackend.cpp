@@ -35,6 +35,8 @@ public:
         s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        // Otherwise a tapped mailto: or custom-scheme link goes to QDesktopServices behind our back.
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl &origin, QWebEnginePage::Feature feature) {
@@ -95,6 +97,11 @@ QtWebEngineBackend::QtWebEngineBackend(QWebEngineProfile *profile) : m_view(new 
 QtWebEngineBackend::~QtWebEngineBackend()
 {
     delete m_view.data();
+}
+
+QWebEngineView *QtWebEngineBackend::view() const
+{
+    return m_view;
 }
 
 void QtWebEngineBackend::setWindow(QWidget *window)
