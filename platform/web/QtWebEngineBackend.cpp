@@ -203,6 +203,4 @@ void WebViewFactory::setCurrent(WebViewFactory *factory)
     g_current = factory;
 }
 
-QWebEngineView *QtWebEngineBackend::view() const { return m_view; }
-
 } // namespace platform::web
