@@ -56,6 +56,13 @@ QVariant runScript(QWebEnginePage *page, const QString &code)
 
 void clickElement(QWebEngineView *view, const QString &id)
 {
+    // Chromium drops input that arrives before the page has drawn; two animation frames in,
+    // it has.
+    runScript(view->page(), QStringLiteral("window.corvaneDrawn = false;"
+                                           " requestAnimationFrame(() => requestAnimationFrame(() =>"
+                                           " window.corvaneDrawn = true)); 1"));
+    for (int i = 0; i < 100 && !runScript(view->page(), QStringLiteral("window.corvaneDrawn")).toBool(); ++i)
+        settle(10);
     const QVariantList centre =
         runScript(view->page(),
                   QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"

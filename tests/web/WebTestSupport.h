@@ -5,6 +5,13 @@
 #include <QVariant>
 
 #include <functional>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 #include <gtest/gtest.h>
 
