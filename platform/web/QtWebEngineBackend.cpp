@@ -8,6 +8,7 @@
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineHistoryItem>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -90,13 +91,36 @@ QtWebEngineBackend::QtWebEngineBackend(QWebEngineProfile *profile) : m_view(new 
     m_view->setPage(page);
     // A phone web view has no context menu; Qt's would offer "view source" and "save page".
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(page, &QWebEnginePage::urlChanged, this, &WebViewBackend::urlChanged);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebViewBackend::loadFinished);
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        // Chromium commits about:blank without asking acceptNavigationRequest: go back to the
+        // page that was shown and never report it.
+        if (!url.isEmpty() && !isSafeWebAddress(url)) {
+            QMetaObject::invokeMethod(this, &QtWebEngineBackend::returnToLastPage, Qt::QueuedConnection);
+            return;
+        }
+        m_lastPage = url;
+        Q_EMIT urlChanged(url);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (m_view && isSafeWebAddress(m_view->url()))
+            Q_EMIT loadFinished(ok);
+    });
 }
 
 QtWebEngineBackend::~QtWebEngineBackend()
 {
     delete m_view.data();
+}
+
+void QtWebEngineBackend::returnToLastPage()
+{
+    if (!m_view || isSafeWebAddress(m_view->url()) || !m_lastPage.isValid())
+        return;
+    QWebEngineHistory *history = m_view->history();
+    if (history->canGoBack() && history->backItem().url() == m_lastPage)
+        history->back();
+    else
+        m_view->load(m_lastPage); // the unsafe entry replaced it
 }
 
 QWebEngineView *QtWebEngineBackend::view() const
@@ -144,25 +168,27 @@ QUrl QtWebEngineBackend::url() const
     return m_view ? m_view->url() : QUrl();
 }
 
+// An entry we stepped back off is no page to offer.
 bool QtWebEngineBackend::canGoBack() const
 {
-    return m_view && m_view->history()->canGoBack();
+    return m_view && m_view->history()->canGoBack() && isSafeWebAddress(m_view->history()->backItem().url());
 }
 
 bool QtWebEngineBackend::canGoForward() const
 {
-    return m_view && m_view->history()->canGoForward();
+    return m_view && m_view->history()->canGoForward()
+        && isSafeWebAddress(m_view->history()->forwardItem().url());
 }
 
 void QtWebEngineBackend::back()
 {
-    if (m_view)
+    if (canGoBack())
         m_view->back();
 }
 
 void QtWebEngineBackend::forward()
 {
-    if (m_view)
+    if (canGoForward())
         m_view->forward();
 }
 

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QList>
+#include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -25,14 +25,14 @@ public:
     void setHtml(const QString &path, const QByteArray &html) { setPage(path, Page{html}); }
 
     [[nodiscard]] QUrl url(const QString &path) const;
-    [[nodiscard]] const QList<QString> &requests() const { return m_requests; }
+    [[nodiscard]] const QStringList &requests() const { return m_requests; }
 
 private:
     void serve(QTcpSocket *socket);
 
     QTcpServer m_server;
     QHash<QString, Page> m_pages;
-    QList<QString> m_requests;
+    QStringList m_requests;
 };
 
 } // namespace webtests

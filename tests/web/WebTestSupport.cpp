@@ -1,5 +1,7 @@
 #include "WebTestSupport.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
@@ -24,12 +26,28 @@ const bool g_sandboxSettled = [] {
 
 namespace webtests {
 
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (condition())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start(5);
+    loop.exec();
+    return condition();
+}
+
 QVariant runScript(QWebEnginePage *page, const QString &code)
 {
     // Shared: a late answer after a time-out must not write into a finished call.
     auto answer = std::make_shared<std::optional<QVariant>>();
     page->runJavaScript(code, [answer](const QVariant &value) { *answer = value; });
-    if (!QTest::qWaitFor([&] { return answer->has_value(); }, 5000)) {
+    if (!waitUntil([&] { return answer->has_value(); })) {
         ADD_FAILURE() << "script timed out: " << code.toStdString();
         return {};
     }
@@ -38,6 +56,13 @@ QVariant runScript(QWebEnginePage *page, const QString &code)
 
 void clickElement(QWebEngineView *view, const QString &id)
 {
+    // Chromium drops input that arrives before the page has drawn; two animation frames in,
+    // it has.
+    runScript(view->page(), QStringLiteral("window.corvaneDrawn = false;"
+                                           " requestAnimationFrame(() => requestAnimationFrame(() =>"
+                                           " window.corvaneDrawn = true)); 1"));
+    for (int i = 0; i < 100 && !runScript(view->page(), QStringLiteral("window.corvaneDrawn")).toBool(); ++i)
+        settle(10);
     const QVariantList centre =
         runScript(view->page(),
                   QStringLiteral("(() => { const r = document.getElementById('%1').getBoundingClientRect();"
@@ -56,7 +81,9 @@ void clickElement(QWebEngineView *view, const QString &id)
 
 void settle(int ms)
 {
-    QTest::qWait(ms);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 } // namespace webtests

@@ -4,15 +4,28 @@
 #include <QTest>
 #include <QVariant>
 
+#include <functional>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 #include <gtest/gtest.h>
 
 class QWebEnginePage;
 class QWebEngineView;
 
-// Polls the event loop until the condition holds or five seconds pass.
-#define WAIT_UNTIL(cond) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(cond); }, 5000)) << "timed out: " #cond
+// Runs the event loop until the condition holds or five seconds pass.
+#define WAIT_UNTIL(cond) ASSERT_TRUE(webtests::waitUntil([&] { return bool(cond); })) << "timed out: " #cond
 
 namespace webtests {
+
+// Unlike QTest::qWaitFor, which sleeps between rounds of events, this keeps the loop running:
+// Chromium hops to the GUI thread many times per navigation, and each sleep would add up.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
 
 // Runs a script in the page and answers its result (invalid on a time-out).
 QVariant runScript(QWebEnginePage *page, const QString &code);
