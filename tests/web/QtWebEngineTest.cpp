@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -383,10 +384,19 @@ Notification.requestPermission().then(p => {
     QList<QWebEnginePage::Feature> asked;
     QObject::connect(native()->page(), &QWebEnginePage::featurePermissionRequested, native(),
                      [&](const QUrl &, QWebEnginePage::Feature feature) { asked << feature; });
+    // The default dialogs would sit modal over the page: close any at once, and fail.
+    bool sawDialog = false;
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, &dialogWatch, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            sawDialog = true;
+            dialog->close();
+        }
+    });
+    dialogWatch.start(20);
     ASSERT_TRUE(view->loadURL(url(QStringLiteral("/asks.html"))));
-    // The default dialogs would sit modal over the page and the title would never change.
     WAIT_UNTIL(title().contains(QStringLiteral("position")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(sawDialog);
     EXPECT_EQ(title(), QStringLiteral("confirm:false prompt:null notifications:denied position:1"));
     EXPECT_TRUE(asked.contains(QWebEnginePage::Notifications));
 
