@@ -83,6 +83,11 @@ protected:
     {
         return false;
     }
+    // The app keeps no log, and a page's console is the page's business.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                  const QString &) override
+    {
+    }
     // No file picker: nothing local leaves the device through a page.
     QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
     {
