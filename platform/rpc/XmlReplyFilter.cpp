@@ -265,7 +265,7 @@ public:
         RecordPtr record = recordClass.create();
         if (!record)
             return nullptr;
-        const XmlReplyFilter::ClassLookup &lookup = m_filter.lookup(recordClass);
+        const XmlReplyFilter::ClassLookup &lookup = lookupFor(recordClass);
         const std::vector<PropertyInfo> &properties = recordClass.properties;
 
         // A property takes the first value the element offers for it.
@@ -364,8 +364,21 @@ private:
         return {OtherNamespace, local}; // unbound, or "xml"
     }
 
+    // A feed needs a handful of classes; a short list beats a hash lookup per record.
+    const XmlReplyFilter::ClassLookup &lookupFor(const RecordClass &recordClass)
+    {
+        for (const auto &[cls, lookup] : m_recent)
+            if (cls == &recordClass)
+                return *lookup;
+        const XmlReplyFilter::ClassLookup &lookup = m_filter.lookup(recordClass);
+        if (m_recent.size() < 8)
+            m_recent.append({&recordClass, &lookup});
+        return lookup;
+    }
+
     const XmlReplyFilter &m_filter;
     std::vector<Declaration> m_scope;
+    QVarLengthArray<std::pair<const RecordClass *, const XmlReplyFilter::ClassLookup *>, 8> m_recent;
 };
 
 } // namespace

@@ -29,7 +29,8 @@ StageWebView::StageWebView(WebViewFactory &factory)
         return;
     WebViewBackend *backend = m_backend.get();
     QObject::connect(backend, &WebViewBackend::urlChanged, backend, [this] { onUrlChanged(); });
-    QObject::connect(backend, &WebViewBackend::loadFinished, backend, [this](bool ok) { onLoadFinished(ok); });
+    QObject::connect(backend, &WebViewBackend::loadFinished, backend,
+                     [this](bool ok) { onLoadFinished(ok); });
 }
 
 StageWebView::~StageWebView()
