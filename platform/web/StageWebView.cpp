@@ -35,7 +35,6 @@ StageWebView::StageWebView(WebViewFactory &factory)
 
 StageWebView::~StageWebView()
 {
-    *m_alive = false;
     dispose();
 }
 
@@ -107,11 +106,9 @@ bool StageWebView::isHistoryForwardEnabled() const
 
 void StageWebView::onUrlChanged()
 {
-    const auto alive = m_alive;
     ++m_inBackendSignal;
     dispatchEvent(Event(LocationChange));
-    if (*alive)
-        --m_inBackendSignal;
+    --m_inBackendSignal;
 }
 
 void StageWebView::onLoadFinished(bool ok)
@@ -119,11 +116,9 @@ void StageWebView::onLoadFinished(bool ok)
     // A failed or cancelled load is not a completed page.
     if (!ok)
         return;
-    const auto alive = m_alive;
     ++m_inBackendSignal;
     dispatchEvent(Event(Complete));
-    if (*alive)
-        --m_inBackendSignal;
+    --m_inBackendSignal;
 }
 
 void StageWebView::dispose()

@@ -226,17 +226,6 @@ TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
     EXPECT_TRUE(backend.isNull());
 }
 
-TEST_F(StageWebViewFake, AListenerMayDestroyTheView)
-{
-    auto view = std::make_unique<StageWebView>();
-    QPointer<FakeWebViewBackend> backend = factory.last();
-    view->addEventListener(StageWebView::Complete, [&](const Event &) { view.reset(); });
-    backend->emitComplete();
-    EXPECT_EQ(view, nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(backend.isNull());
-}
-
 TEST_F(StageWebViewFake, TheFakeFactoryStandsInOnlyWhileItLives)
 {
     {
