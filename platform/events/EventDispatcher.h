@@ -28,6 +28,8 @@ public:
     ListenerId addPropertyListener(const QString &property, Listener listener);
     void removeEventListener(ListenerId id);
     [[nodiscard]] bool hasEventListener(const QString &type) const;
+    // Lets a dispatcher skip building an event nobody can receive.
+    [[nodiscard]] bool hasAnyListener() const { return !m_entries.empty(); }
 
     void dispatchEvent(const Event &event);
 
