@@ -1,0 +1,106 @@
+#include "AppSettings.h"
+
+#include <QCommandLineParser>
+#include <QProcessEnvironment>
+
+namespace {
+
+// Placeholders of the right form; the real values belong to the maker's accounts and are
+// supplied through the environment or the command line of a release build.
+constexpr auto DefaultMainBase = u"http://feeds.corvane.example";
+constexpr auto DefaultSecondBase = u"http://media.corvane.example";
+constexpr auto DefaultGameId = u"0000000000000000";
+constexpr auto DefaultGameKey = u"0000000000000000";
+constexpr auto DefaultSenderId = u"00000000000";
+constexpr auto DefaultBannerAdId = u"ca-app-pub-0000000000000000/0000000000";
+constexpr auto DefaultInterstitialAdId = u"ca-app-pub-0000000000000000/0000000001";
+constexpr auto DefaultTwitterWeb = u"https://twitter.com/";
+
+// A base address must be an absolute http or https URL; a trailing slash is dropped so that
+// paths such as "/fanlane/clubconfig.php" join cleanly.
+bool parseBase(const QString &text, QUrl *out)
+{
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"http" && url.scheme() != u"https"))
+        return false;
+    QString path = url.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    url.setPath(path);
+    *out = url;
+    return true;
+}
+
+} // namespace
+
+AppSettings AppSettings::defaults()
+{
+    AppSettings s;
+    s.mainBase = QUrl(QString::fromUtf16(DefaultMainBase));
+    s.secondBase = QUrl(QString::fromUtf16(DefaultSecondBase));
+    s.analyticsGameId = QString::fromUtf16(DefaultGameId);
+    s.analyticsGameKey = QString::fromUtf16(DefaultGameKey);
+    s.pushSenderId = QString::fromUtf16(DefaultSenderId);
+    s.bannerAdId = QString::fromUtf16(DefaultBannerAdId);
+    s.interstitialAdId = QString::fromUtf16(DefaultInterstitialAdId);
+    s.twitterWebAddress = QUrl(QString::fromUtf16(DefaultTwitterWeb));
+    return s;
+}
+
+AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &arguments, QStringList *errors)
+{
+    AppSettings s = defaults();
+    QStringList problems;
+    const auto env = QProcessEnvironment::systemEnvironment();
+
+    const auto base = [&](const QString &value, QUrl *target, const QString &name) {
+        if (!parseBase(value, target))
+            problems << QStringLiteral("%1 is not an http or https address: %2").arg(name, value);
+    };
+    const auto text = [&](const QString &key, QString *target) {
+        if (env.contains(key))
+            *target = env.value(key);
+    };
+
+    if (env.contains(QStringLiteral("CORVANE_MAIN_BASE")))
+        base(env.value(QStringLiteral("CORVANE_MAIN_BASE")), &s.mainBase, QStringLiteral("CORVANE_MAIN_BASE"));
+    if (env.contains(QStringLiteral("CORVANE_SECOND_BASE")))
+        base(env.value(QStringLiteral("CORVANE_SECOND_BASE")), &s.secondBase,
+             QStringLiteral("CORVANE_SECOND_BASE"));
+    text(QStringLiteral("CORVANE_ANALYTICS_GAME_ID"), &s.analyticsGameId);
+    text(QStringLiteral("CORVANE_ANALYTICS_GAME_KEY"), &s.analyticsGameKey);
+    text(QStringLiteral("CORVANE_PUSH_SENDER_ID"), &s.pushSenderId);
+    text(QStringLiteral("CORVANE_BANNER_AD_ID"), &s.bannerAdId);
+    text(QStringLiteral("CORVANE_INTERSTITIAL_AD_ID"), &s.interstitialAdId);
+    if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")))
+        base(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress,
+             QStringLiteral("CORVANE_TWITTER_WEB"));
+
+    QCommandLineParser parser;
+    const QCommandLineOption mainBase(QStringLiteral("main-base"), QStringLiteral("Main content server address."),
+                                      QStringLiteral("url"));
+    const QCommandLineOption secondBase(QStringLiteral("second-base"),
+                                        QStringLiteral("Second content server address."), QStringLiteral("url"));
+    const QCommandLineOption density(QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."),
+                                     QStringLiteral("dpi"));
+    parser.addOptions({mainBase, secondBase, density});
+    if (!parser.parse(arguments)) {
+        problems << parser.errorText();
+    } else {
+        if (parser.isSet(mainBase))
+            base(parser.value(mainBase), &s.mainBase, QStringLiteral("--main-base"));
+        if (parser.isSet(secondBase))
+            base(parser.value(secondBase), &s.secondBase, QStringLiteral("--second-base"));
+        if (parser.isSet(density)) {
+            bool ok = false;
+            const double d = parser.value(density).toDouble(&ok);
+            if (ok && d >= 80 && d <= 960)
+                s.density = d;
+            else
+                problems << QStringLiteral("--density must be a number from 80 to 960");
+        }
+    }
+    if (errors)
+        *errors = problems;
+    return s;
+}

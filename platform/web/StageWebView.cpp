@@ -1,0 +1,141 @@
+#include "platform/web/StageWebView.h"
+
+#include "platform/web/WebAddress.h"
+#include "platform/web/WebViewBackend.h"
+
+#include <QtMath>
+
+namespace platform::web {
+
+QRect toLogicalRect(const QRect &devicePixels, qreal devicePixelRatio)
+{
+    if (devicePixels.isEmpty() || devicePixelRatio <= 0)
+        return {};
+    const int left = qRound(devicePixels.x() / devicePixelRatio);
+    const int top = qRound(devicePixels.y() / devicePixelRatio);
+    const int right = qRound((devicePixels.x() + devicePixels.width()) / devicePixelRatio);
+    const int bottom = qRound((devicePixels.y() + devicePixels.height()) / devicePixelRatio);
+    return {left, top, right - left, bottom - top};
+}
+
+StageWebView::StageWebView() : StageWebView(WebViewFactory::current()) {}
+
+StageWebView::StageWebView(WebViewFactory &factory)
+{
+    if (!factory.isSupported())
+        return;
+    m_backend = factory.create();
+    if (!m_backend)
+        return;
+    WebViewBackend *backend = m_backend.get();
+    QObject::connect(backend, &WebViewBackend::urlChanged, backend, [this] { onUrlChanged(); });
+    QObject::connect(backend, &WebViewBackend::loadFinished, backend,
+                     [this](bool ok) { onLoadFinished(ok); });
+}
+
+StageWebView::~StageWebView()
+{
+    dispose();
+}
+
+bool StageWebView::isSupported()
+{
+    return WebViewFactory::current().isSupported();
+}
+
+void StageWebView::setStage(QWidget *window)
+{
+    if (!m_backend)
+        return;
+    m_stage = window ? window->window() : nullptr;
+    m_backend->setWindow(m_stage);
+    place();
+}
+
+void StageWebView::setViewPort(const QRect &devicePixels)
+{
+    if (!m_backend)
+        return;
+    m_viewPort = devicePixels.isEmpty() ? QRect() : devicePixels;
+    place();
+}
+
+void StageWebView::place()
+{
+    const qreal ratio = m_stage ? m_stage->devicePixelRatioF() : 1.0;
+    m_backend->setGeometry(m_stage ? toLogicalRect(m_viewPort, ratio) : QRect());
+}
+
+bool StageWebView::loadURL(const QString &url)
+{
+    if (!m_backend)
+        return false;
+    const QUrl address = webAddressFromText(url);
+    if (!isSafeWebAddress(address))
+        return false;
+    m_backend->load(address);
+    return true;
+}
+
+QString StageWebView::location() const
+{
+    return m_backend ? m_backend->url().toString(QUrl::FullyEncoded) : QString();
+}
+
+void StageWebView::historyBack()
+{
+    if (m_backend)
+        m_backend->back();
+}
+
+void StageWebView::historyForward()
+{
+    if (m_backend)
+        m_backend->forward();
+}
+
+bool StageWebView::isHistoryBackEnabled() const
+{
+    return m_backend && m_backend->canGoBack();
+}
+
+bool StageWebView::isHistoryForwardEnabled() const
+{
+    return m_backend && m_backend->canGoForward();
+}
+
+void StageWebView::onUrlChanged()
+{
+    ++m_inBackendSignal;
+    dispatchEvent(Event(LocationChange));
+    --m_inBackendSignal;
+}
+
+void StageWebView::onLoadFinished(bool ok)
+{
+    // A failed or cancelled load is not a completed page.
+    if (!ok)
+        return;
+    ++m_inBackendSignal;
+    dispatchEvent(Event(Complete));
+    --m_inBackendSignal;
+}
+
+void StageWebView::dispose()
+{
+    if (!m_backend)
+        return;
+    WebViewBackend *backend = m_backend.release();
+    QObject::disconnect(backend, nullptr, nullptr, nullptr);
+    backend->setGeometry(QRect());
+    backend->setWindow(nullptr);
+    // From inside the backend's own signal, deleting it now would pull the emitter from under Qt.
+    if (m_inBackendSignal > 0)
+        backend->deleteLater();
+    else
+        delete backend;
+    m_stage = nullptr;
+    m_viewPort = QRect();
+}
+
+} // namespace platform::web

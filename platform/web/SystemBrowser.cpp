@@ -1,0 +1,24 @@
+#include "platform/web/SystemBrowser.h"
+
+#include "platform/web/WebAddress.h"
+
+#include <QDesktopServices>
+
+namespace platform::web {
+
+bool SystemBrowser::openURL(const QString &address)
+{
+    return openURL(webAddressFromText(address));
+}
+
+bool SystemBrowser::openURL(const QUrl &url)
+{
+    return isSafeWebAddress(url) && openSafeUrl(url);
+}
+
+bool DesktopSystemBrowser::openSafeUrl(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+} // namespace platform::web

@@ -1,0 +1,88 @@
+#include "AppSettings.h"
+
+#include <QtGlobal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList args(std::initializer_list<const char16_t *> list)
+{
+    QStringList out{QStringLiteral("corvane")};
+    for (const auto *a : list)
+        out << QString::fromUtf16(a);
+    return out;
+}
+
+class AppSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qunsetenv("CORVANE_MAIN_BASE");
+        qunsetenv("CORVANE_SECOND_BASE");
+        qunsetenv("CORVANE_ANALYTICS_GAME_KEY");
+    }
+    void TearDown() override { SetUp(); }
+};
+
+TEST_F(AppSettingsTest, DefaultsHaveTheRightForm)
+{
+    const AppSettings s = AppSettings::defaults();
+    EXPECT_EQ(s.mainBase.scheme(), u"http");
+    EXPECT_EQ(s.analyticsGameId.size(), 16);
+    EXPECT_EQ(s.analyticsGameKey.size(), 16);
+    EXPECT_EQ(s.pushSenderId.size(), 11);
+    EXPECT_EQ(s.bannerAdId.size(), 38);
+    EXPECT_EQ(s.interstitialAdId.size(), 38);
+    EXPECT_EQ(s.bannerAdId.left(28), s.interstitialAdId.left(28)); // one publisher
+}
+
+TEST_F(AppSettingsTest, CommandLineBeatsEnvironmentBeatsDefaults)
+{
+    qputenv("CORVANE_MAIN_BASE", "http://127.0.0.1:9000/");
+    qputenv("CORVANE_SECOND_BASE", "http://localhost:9000");
+    qputenv("CORVANE_ANALYTICS_GAME_KEY", "abcdefabcdefabcd");
+    QStringList errors;
+    const AppSettings s =
+        AppSettings::fromEnvironmentAndArguments(args({u"--main-base", u"http://127.0.0.1:9100"}), &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(s.mainBase, QUrl(QStringLiteral("http://127.0.0.1:9100")));
+    EXPECT_EQ(s.secondBase, QUrl(QStringLiteral("http://localhost:9000")));
+    EXPECT_EQ(s.analyticsGameKey, u"abcdefabcdefabcd");
+}
+
+TEST_F(AppSettingsTest, TrailingSlashIsDroppedSoPathsJoinCleanly)
+{
+    const AppSettings s =
+        AppSettings::fromEnvironmentAndArguments(args({u"--main-base=http://127.0.0.1:9000/feeds/"}));
+    EXPECT_EQ(s.mainBase.toString() + QStringLiteral("/fanlane/clubconfig.php"),
+              u"http://127.0.0.1:9000/feeds/fanlane/clubconfig.php");
+}
+
+TEST_F(AppSettingsTest, BadValuesAreReportedAndLeaveTheSetting)
+{
+    const struct {
+        std::initializer_list<const char16_t *> arguments;
+    } cases[] = {
+        {{u"--main-base", u"file:///etc/passwd"}},
+        {{u"--main-base", u"not a url"}},
+        {{u"--second-base", u"javascript:alert(1)"}},
+        {{u"--density", u"abc"}},
+        {{u"--unknown-option"}},
+    };
+    for (const auto &c : cases) {
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args(c.arguments), &errors);
+        EXPECT_EQ(errors.size(), 1) << args(c.arguments).join(u' ').toStdString();
+        EXPECT_EQ(s.mainBase, AppSettings::defaults().mainBase);
+        EXPECT_EQ(s.secondBase, AppSettings::defaults().secondBase);
+        EXPECT_EQ(s.density, 0);
+    }
+}
+
+TEST_F(AppSettingsTest, DensityForTests)
+{
+    EXPECT_EQ(AppSettings::fromEnvironmentAndArguments(args({u"--density", u"240"})).density, 240);
+}
+
+} // namespace
