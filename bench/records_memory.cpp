@@ -126,7 +126,8 @@ BENCHMARK(BM_ItemSetTextWithListener);
 
 // Heap bytes per record, texts excluded (they are shared with the source values). The metadata
 // is made when first needed, so an Item as the mapping leaves it has none; the second figure
-// is an Item whose metadata has been asked for.
+// is an Item whose metadata has been asked for, the third one that has been validated (its
+// caches and failure-message lists made).
 void BM_ItemMemory(benchmark::State &state)
 {
     const EntryTexts t;
@@ -135,7 +136,7 @@ void BM_ItemMemory(benchmark::State &state)
         long long bytes = 0;
         long long allocations = 0;
     };
-    Figure bare, withMetadata, filled;
+    Figure bare, withMetadata, validated, filled;
     const auto measure = [](Figure &f, const auto &make) {
         const long long b0 = g_bytes.load(), a0 = g_allocations.load();
         make();
@@ -155,6 +156,10 @@ void BM_ItemMemory(benchmark::State &state)
             for (const auto &item : items)
                 benchmark::DoNotOptimize(item->_model());
         });
+        measure(validated, [&] {
+            for (const auto &item : items)
+                benchmark::DoNotOptimize(item->_model()->isValid());
+        });
         measure(filled, [&] {
             for (int i = 0; i < Count; ++i)
                 filledItems.push_back(makeFilledItem(t));
@@ -163,6 +168,7 @@ void BM_ItemMemory(benchmark::State &state)
     state.counters["bytes_per_item"] = double(bare.bytes);
     state.counters["bytes_per_item_with_metadata"] = double(bare.bytes + withMetadata.bytes);
     state.counters["allocs_per_item_with_metadata"] = double(bare.allocations + withMetadata.allocations);
+    state.counters["bytes_per_validated_item"] = double(bare.bytes + withMetadata.bytes + validated.bytes);
     state.counters["bytes_per_filled_item"] = double(filled.bytes);
     state.counters["allocs_per_filled_item"] = double(filled.allocations);
     state.SetLabel("filled: with its collection and 3 held records, no metadata asked for");

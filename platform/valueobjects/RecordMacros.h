@@ -123,7 +123,9 @@ private:                                                                        
     public:                                                                                                  \
         enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                           \
         R##EntityMetadata(Key, Super_##R *instance);                                                         \
-        CORVANE_SCHEMA_##R(CORVANE_VO_META) private : bool propertyIsValid(int index) override               \
+                                                                                                             \
+    private:                                                                                                 \
+        bool propertyIsValid(int index) override                                                             \
         {                                                                                                    \
             switch (index) {                                                                                 \
                 CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_ISVALID) default : break;                            \
@@ -157,6 +159,8 @@ private:                                                                        
                 CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_INVALIDATE) default : break;                         \
             }                                                                                                \
         }                                                                                                    \
+        /* Each property's members; each one opens with its own access. */                                   \
+        CORVANE_SCHEMA_##R(CORVANE_VO_META)                                                                  \
     };
 
 // ---- record base: per-property members, by kind -----------------------------------------------
@@ -167,8 +171,9 @@ private:                                                                        
     ValidationResults _doValidationFor##Cap(const Value &value)                                              \
     {                                                                                                        \
         auto &metadata = entityMetadata();                                                                   \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
-                              _doValidationLastValOf##Cap, converted,                                        \
+        ValidationCaches &caches = validationCaches();                                                       \
+        return validateStored(Index_##name, !_internal_##name, caches._doValidationCacheOf##Cap,             \
+                              caches._doValidationLastValOf##Cap, converted,                                 \
                               metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
     }
 
@@ -187,8 +192,6 @@ public:                                                                         
                                                                                                              \
 private:                                                                                                     \
     Stored _internal_##name;                                                                                 \
-    ValidationResults _doValidationCacheOf##Cap;                                                             \
-    Stored _doValidationLastValOf##Cap;                                                                      \
     void setterListener##Cap(const Event &)                                                                  \
     {                                                                                                        \
         if (Metadata *metadata = madeEntityMetadata())                                                       \
@@ -215,8 +218,6 @@ public:                                                                         
 private:                                                                                                     \
     ::platform::CollectionPtr _internal_##name;                                                              \
     [[no_unique_address]] ::platform::valueobjects::CollectionLeaf<Type>::type _internal_##name##_leaf;      \
-    ValidationResults _doValidationCacheOf##Cap;                                                             \
-    ::platform::CollectionPtr _doValidationLastValOf##Cap;                                                   \
     ::platform::valueobjects::CollectionSubscription _collectionSubscriptionOf##Cap;                         \
     void setterListener##Cap(const Event &event)                                                             \
     {                                                                                                        \
@@ -244,14 +245,23 @@ private:                                                                        
         return;
 #define CORVANE_VO_CASE_CLEAR(name, Cap, Kind, Type)                                                         \
     case Index_##name:                                                                                       \
-        _doValidationCacheOf##Cap = nullptr;                                                                 \
+        _validationCaches->_doValidationCacheOf##Cap = nullptr;                                              \
         return;
 #define CORVANE_VO_CASE_VALIDATE(name, Cap, Kind, Type)                                                      \
     case Index_##name:                                                                                       \
         return _doValidationFor##Cap(value);
 #define CORVANE_VO_CASE_CACHE(name, Cap, Kind, Type)                                                         \
     case Index_##name:                                                                                       \
-        return _doValidationCacheOf##Cap;
+        return _validationCaches->_doValidationCacheOf##Cap;
+
+// The validation cache of a property and the value it was made for, typed like the property.
+#define CORVANE_VO_CACHES(name, Cap, Kind, Type) CORVANE_VO_CACHES_##Kind(Cap, Type)
+#define CORVANE_VO_CACHES_PAIR(Cap, Stored)                                                                  \
+    ValidationResults _doValidationCacheOf##Cap;                                                             \
+    Stored _doValidationLastValOf##Cap;
+#define CORVANE_VO_CACHES_Text(Cap, Type) CORVANE_VO_CACHES_PAIR(Cap, std::optional<QString>)
+#define CORVANE_VO_CACHES_Record(Cap, Type) CORVANE_VO_CACHES_PAIR(Cap, std::shared_ptr<Type>)
+#define CORVANE_VO_CACHES_Collection(Cap, Type) CORVANE_VO_CACHES_PAIR(Cap, ::platform::CollectionPtr)
 #define CORVANE_VO_UNFOLLOW(name, Cap, Kind, Type) CORVANE_VO_UNFOLLOW_##Kind(Cap)
 
 #define CORVANE_RECORD_BASE(R)                                                                               \
@@ -295,8 +305,20 @@ private:                                                                        
                 CORVANE_SCHEMA_##R(CORVANE_VO_CASE_SET) default : break;                                     \
             }                                                                                                \
         }                                                                                                    \
-        CORVANE_SCHEMA_##R(CORVANE_VO_BASE) private                                                          \
-            : static const ::platform::valueobjects::RecordSchema &schema();                                 \
+                                                                                                             \
+    private:                                                                                                 \
+        /* Made on the first validation: a record nobody validates does not carry them. */                   \
+        struct ValidationCaches {                                                                            \
+            CORVANE_SCHEMA_##R(CORVANE_VO_CACHES)                                                            \
+        };                                                                                                   \
+        std::unique_ptr<ValidationCaches> _validationCaches;                                                 \
+        ValidationCaches &validationCaches()                                                                 \
+        {                                                                                                    \
+            if (!_validationCaches)                                                                          \
+                _validationCaches = std::make_unique<ValidationCaches>();                                    \
+            return *_validationCaches;                                                                       \
+        }                                                                                                    \
+        static const ::platform::valueobjects::RecordSchema &schema();                                       \
         static void initRemoteClassAliasSingle(const ::platform::valueobjects::RecordClass *) {}             \
         static void initRemoteClassAliasAllRelated()                                                         \
         {                                                                                                    \
@@ -316,6 +338,8 @@ private:                                                                        
         }                                                                                                    \
         void clearValidationCache(int index) override                                                        \
         {                                                                                                    \
+            if (!_validationCaches)                                                                          \
+                return;                                                                                      \
             switch (index) {                                                                                 \
                 CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CLEAR) default : break;                                   \
             }                                                                                                \
@@ -329,11 +353,15 @@ private:                                                                        
         }                                                                                                    \
         [[nodiscard]] ValidationResults validationCache(int index) const override                            \
         {                                                                                                    \
+            if (!_validationCaches)                                                                          \
+                return nullptr;                                                                              \
             switch (index) {                                                                                 \
                 CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CACHE) default : break;                                   \
             }                                                                                                \
             return nullptr;                                                                                  \
         }                                                                                                    \
+        /* Each property's members; each one opens with its own access. */                                   \
+        CORVANE_SCHEMA_##R(CORVANE_VO_BASE)                                                                  \
     };
 
 // ---- record class, and what needs the whole trio -----------------------------------------------

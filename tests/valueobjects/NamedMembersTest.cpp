@@ -18,21 +18,20 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
     {
         auto &m = *r._model();
         EXPECT_FALSE(r._internal_title.has_value());
-        EXPECT_EQ(r._doValidationCacheOfTitle, nullptr);
-        EXPECT_FALSE(r._doValidationLastValOfTitle.has_value());
+        EXPECT_EQ(r._validationCaches, nullptr) << "made on the first validation";
         EXPECT_FALSE(m._titleIsValidCacheInitialized);
 
         // The callback: keyed by the given value, testing the stored one.
         const ValidationResults results = r._doValidationForTitle(Value(QStringLiteral("given")));
         EXPECT_EQ(results->size(), 1);
-        EXPECT_EQ(r._doValidationCacheOfTitle, results);
-        EXPECT_EQ(r._doValidationLastValOfTitle, QStringLiteral("given"));
+        EXPECT_EQ(r._validationCaches->_doValidationCacheOfTitle, results);
+        EXPECT_EQ(r._validationCaches->_doValidationLastValOfTitle, QStringLiteral("given"));
         EXPECT_TRUE(m._titleIsValidCacheInitialized) << "set by the callback";
 
         // The change listener invalidates through the metadata.
         r._internal_title = QStringLiteral("stored behind the setter's back");
         r.setterListenerTitle(PropertyChangeEvent::update(&r, QStringLiteral("title"), Value(), Value()));
-        EXPECT_NE(r._doValidationCacheOfTitle, results);
+        EXPECT_NE(r._validationCaches->_doValidationCacheOfTitle, results);
         EXPECT_TRUE(m._titleIsValid);
         EXPECT_EQ(m._titleValidationFailureMessages, m.emptyArray());
         EXPECT_TRUE(m._titleValidator.required());
@@ -213,8 +212,7 @@ static_assert(REACHABLE(Item, r._initRemoteClassAlias()) && REACHABLE(ClubConfig
 
 static_assert(!REACHABLE(Item, r._internal_title) && !REACHABLE(Super_Item, r._internal_title));
 static_assert(!REACHABLE(ClubConfig1, r._internal_podcastUrl));
-static_assert(!REACHABLE(Item, r._doValidationCacheOfTitle) &&
-              !REACHABLE(Item, r._doValidationLastValOfTitle));
+static_assert(!REACHABLE(Item, r._validationCaches) && !REACHABLE(Item, r.validationCaches()));
 static_assert(!REACHABLE(Item, r._doValidationForTitle(platform::Value())));
 static_assert(!REACHABLE(Item, r.setterListenerTitle(std::declval<const platform::Event &>())));
 static_assert(!REACHABLE(Item, r.calculateIsValid()) && !REACHABLE(Item, r._isValid));
