@@ -100,10 +100,7 @@ private:                                                                        
 
 #define CORVANE_VO_VALIDATOR(name, Cap, Kind, Type)                                                          \
     _##name##Validator = ::platform::valueobjects::Validator(                                                \
-        [](void *record, const ::platform::Value &value) {                                                   \
-            return static_cast<Record *>(record)->_doValidationFor##Cap(value);                              \
-        },                                                                                                   \
-        instance);                                                                                           \
+        &validateThroughRecord<Record, &Record::_doValidationFor##Cap, Index_##name>, this);             \
     _##name##Validator.setRequired(true);                                                                    \
     _##name##Validator.setRequiredFieldError(QStringLiteral(#name " is required"));
 

@@ -34,14 +34,15 @@ Value RecordMetadata::getValue(const QString &propertyName) const
     const int index = m_schema->indexOf(propertyName);
     if (index < 0)
         throw RecordError(propertyName + m_schema->doesNotExist);
-    return _instance->propertyValue(index);
+    return currentValue(index);
 }
 
 void RecordMetadata::setValue(const QString &propertyName, const Value &value)
 {
     if (!m_schema->nonDerivedProperties->contains(propertyName))
         throw RecordError(propertyName + m_schema->notModifiable);
-    _instance->setPropertyValue(m_schema->indexOf(propertyName), value);
+    if (_instance)
+        _instance->setPropertyValue(m_schema->indexOf(propertyName), value);
 }
 
 bool RecordMetadata::isAvailable(const QString &propertyName) const
@@ -54,26 +55,30 @@ bool RecordMetadata::isAvailable(const QString &propertyName) const
 void RecordMetadata::computeRecordValidityOnce()
 {
     // The first computation is stored without an announcement.
-    if (!_instance->_cacheInitialized_isValid)
+    if (_instance && !_instance->_cacheInitialized_isValid)
         _instance->_isValid = _instance->calculateIsValid();
 }
 
 TextListPtr RecordMetadata::invalidConstraints()
 {
     computeRecordValidityOnce();
+    if (!_instance)
+        return m_schema->emptyArray;
     return RecordBase::storedList(_instance->_invalidConstraints);
 }
 
 TextListPtr RecordMetadata::validationFailureMessages()
 {
     computeRecordValidityOnce();
+    if (!_instance)
+        return m_schema->emptyArray;
     return RecordBase::storedList(_instance->_validationFailureMessages);
 }
 
 bool RecordMetadata::isValid()
 {
     computeRecordValidityOnce();
-    return _instance->_isValid;
+    return _instance && _instance->_isValid;
 }
 
 TextListPtr RecordMetadata::getDependantInvalidConstraints(const QString &propertyName)
@@ -116,7 +121,7 @@ void RecordMetadata::setPropertyFailureMessages(int index, TextListPtr &field, T
     TextListPtr old = std::exchange(field, std::move(list));
     fireChangeEvent(m_schema->properties[std::size_t(index)].messagesEvent, Value(std::move(old)),
                     Value(field));
-    if (_instance->_cacheInitialized_isValid)
+    if (_instance && _instance->_cacheInitialized_isValid)
         _instance->isValid_der(_instance->calculateIsValid());
 }
 
@@ -129,6 +134,12 @@ TextListPtr RecordMetadata::failureMessagesOf(const ValidationResults &results) 
     for (const ValidationResult &r : *results)
         messages << r.errorMessage;
     return std::make_shared<const QStringList>(std::move(messages));
+}
+
+ValidationResults RecordMetadata::requiredResult(int index) const
+{
+    return std::make_shared<const QList<ValidationResult>>(QList<ValidationResult>{ValidationResult{
+        true, QString(), QString(), m_schema->properties[std::size_t(index)].requiredMessage}});
 }
 
 void RecordMetadata::fireChangeEvent(const QString &property, Value oldValue, Value newValue)

@@ -66,8 +66,26 @@ protected:
     RecordMetadata(const RecordSchema &schema, RecordBase *instance);
 
     [[nodiscard]] const Style *nullStyle() const { return &m_schema->nullStyle; }
-    [[nodiscard]] Value currentValue(int index) const { return _instance->propertyValue(index); }
-    void clearValidationCacheOf(int index) { _instance->clearValidationCache(index); }
+    // A metadata object held past its record's end answers as if every property were absent.
+    [[nodiscard]] RecordBase *instanceRecord() const { return _instance; }
+    [[nodiscard]] Value currentValue(int index) const
+    {
+        return _instance ? _instance->propertyValue(index) : Value();
+    }
+    void clearValidationCacheOf(int index)
+    {
+        if (_instance)
+            _instance->clearValidationCache(index);
+    }
+    // The validators' callback: the record's own validation callback, while the record lives.
+    template <typename Record, ValidationResults (Record::*callback)(const Value &), int index>
+    static ValidationResults validateThroughRecord(void *metadata, const Value &value)
+    {
+        auto *self = static_cast<RecordMetadata *>(metadata);
+        if (!self->_instance)
+            return self->requiredResult(index);
+        return (static_cast<Record *>(self->_instance)->*callback)(value);
+    }
     // The _der rule of a property's validity: a change is stored, then announced.
     void setPropertyIsValid(int index, bool &field, bool value);
     // The change rule of a property's failure messages, with the record's recomputation.
@@ -86,6 +104,7 @@ private:
     virtual void invalidateAt(int index) = 0;
 
     void fireChangeEvent(const QString &property, Value oldValue, Value newValue);
+    [[nodiscard]] ValidationResults requiredResult(int index) const;
     void computeRecordValidityOnce();
 
     // The class-wide members, by their names.

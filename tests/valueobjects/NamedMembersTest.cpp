@@ -238,3 +238,23 @@ TEST(NamedMembers, InternalMembersAreOutOfReachOfViews)
 }
 
 } // namespace
+
+namespace {
+
+TEST(NamedMembers, MetadataHeldPastItsRecordAnswersAsIfEverythingWereAbsent)
+{
+    std::shared_ptr<ItemEntityMetadata> kept;
+    {
+        auto item = std::make_shared<Item>();
+        item->title(QStringLiteral("gone soon"));
+        kept = item->_model();
+    }
+    EXPECT_FALSE(kept->titleIsValid());
+    EXPECT_FALSE(kept->isValid());
+    EXPECT_TRUE(kept->getValue(QStringLiteral("title")).isAbsent());
+    kept->setValue(QStringLiteral("title"), platform::Value(QStringLiteral("nowhere to go")));
+    EXPECT_EQ(*kept->titleValidationFailureMessages(), QStringList{QStringLiteral("title is required")});
+    EXPECT_TRUE(kept->validationFailureMessages()->isEmpty()) << "no record, no record-level messages";
+}
+
+} // namespace
