@@ -9,6 +9,11 @@
 // RecordMetadata. Internal members are private; the trio's classes are friends of each other,
 // and Internal<Tag> is the one door for tests. The metadata comes first so that the base's
 // inline members can call it; what needs all three classes is defined after the record class.
+//
+// Getters and setters keep the property's name: title() reads, title(value) writes (text as
+// std::optional<QString>, a record as std::shared_ptr of its class, a collection as any Value).
+// A record makes its metadata, and its validation caches, when they are first needed, so filling
+// a record that nobody validates costs its change events and one pointer test per write.
 
 #include "platform/valueobjects/AliasHookTrace.h"
 #include "platform/valueobjects/RecordBase.h"
