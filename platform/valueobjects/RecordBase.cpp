@@ -25,7 +25,8 @@ const QList<Value> &RecordBase::getChangedObjects()
     if (!_changedObjects)
         _changedObjects = std::make_shared<ArrayCollection>();
     // Not owning: the collection lives inside the record it points to.
-    _changedObjects->addItemAt(Value(RecordPtr(std::shared_ptr<void>(), static_cast<IValueObject *>(this))), 0);
+    _changedObjects->addItemAt(Value(RecordPtr(std::shared_ptr<void>(), static_cast<IValueObject *>(this))),
+                               0);
     return _changedObjects->source();
 }
 
@@ -43,15 +44,16 @@ void RecordBase::setModelObject(std::shared_ptr<RecordMetadata> model)
     std::shared_ptr<RecordMetadata> old = std::exchange(_dminternal_model, std::move(model));
     if (hasAnyListener()) {
         static const QString name = QStringLiteral("_model");
-        dispatchEvent(PropertyChangeEvent::update(this, name, Value(ObjectPtr(old)), Value(ObjectPtr(_dminternal_model))));
+        dispatchEvent(PropertyChangeEvent::update(this, name, Value(ObjectPtr(old)),
+                                                  Value(ObjectPtr(_dminternal_model))));
     }
 }
 
 void RecordBase::announce(int index, Value oldValue, Value newValue)
 {
     const RecordChangeWatcher &watcher = _changeWatcherArray[std::size_t(index)];
-    const PropertyChangeEvent event(PropertyChangeEvent::Kind::Update, this, *watcher.property, std::move(oldValue),
-                                    std::move(newValue));
+    const PropertyChangeEvent event(PropertyChangeEvent::Kind::Update, this, *watcher.property,
+                                    std::move(oldValue), std::move(newValue));
     watcher.callback(*this, event);
     dispatchEvent(event);
 }

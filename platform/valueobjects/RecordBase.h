@@ -77,7 +77,8 @@ protected:
 
     // For the collection variant's change listener: follows the collection a property-change
     // event brings, and stops following the one the property no longer holds.
-    template <typename F> void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
+    template <typename F>
+    void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
     {
         if (event.type() != PropertyChangeEvent::Type)
             return;
@@ -96,15 +97,16 @@ protected:
     // The validation callback of every property: the cache is keyed by the given value, the
     // required test reads the stored value.
     template <typename T>
-    ValidationResults validateStored(int index, bool storedAbsent, ValidationResults &cache, T &lastValue, T value,
-                                     bool &cacheInitialized, bool available) const
+    ValidationResults validateStored(int index, bool storedAbsent, ValidationResults &cache, T &lastValue,
+                                     T value, bool &cacheInitialized, bool available) const
     {
         if (cache && lastValue == value)
             return cache;
         cacheInitialized = true;
         auto results = std::make_shared<QList<ValidationResult>>();
         if (available && storedAbsent)
-            results->append(ValidationResult{true, QString(), QString(), m_schema->properties[index].requiredMessage});
+            results->append(
+                ValidationResult{true, QString(), QString(), m_schema->properties[index].requiredMessage});
         cache = std::move(results);
         lastValue = std::move(value);
         return cache;
@@ -114,7 +116,10 @@ protected:
     static Value toValue(const std::optional<QString> &text) { return Value(text); }
     static Value toValue(std::optional<QString> &&text) { return text ? Value(std::move(*text)) : Value(); }
     static Value toValue(const CollectionPtr &collection) { return Value(collection); }
-    template <typename T> static Value toValue(const std::shared_ptr<T> &record) { return Value(RecordPtr(record)); }
+    template <typename T> static Value toValue(const std::shared_ptr<T> &record)
+    {
+        return Value(RecordPtr(record));
+    }
     [[nodiscard]] std::optional<QString> textFor(int index, const Value &value) const;
     template <typename T> [[nodiscard]] std::shared_ptr<T> recordFor(int index, const Value &value) const
     {

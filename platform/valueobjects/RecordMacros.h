@@ -24,190 +24,230 @@ void callRelatedAliasHooks(const RecordClass &recordClass);
 
 // ---- metadata: per-property members ---------------------------------------------------------
 
-#define CORVANE_VO_META(name, Cap, Kind, Type)                                                                        \
-public:                                                                                                               \
-    [[nodiscard]] bool is##Cap##Available() const { return true; }                                                    \
-    void invalidateDependentOn##Cap()                                                                                 \
-    {                                                                                                                 \
-        if (_##name##IsValidCacheInitialized) {                                                                       \
-            clearValidationCacheOf(Index_##name);                                                                     \
-            calculate##Cap##IsValid();                                                                                \
-        }                                                                                                             \
-    }                                                                                                                 \
-    [[nodiscard]] const ::platform::valueobjects::Style *name##Style() const { return nullStyle(); }                  \
-    [[nodiscard]] const ::platform::valueobjects::Validator &name##Validator() const { return _##name##Validator; }   \
-    [[nodiscard]] bool name##IsValid()                                                                                \
-    {                                                                                                                 \
-        if (!_##name##IsValidCacheInitialized)                                                                        \
-            calculate##Cap##IsValid();                                                                                \
-        return _##name##IsValid;                                                                                      \
-    }                                                                                                                 \
-    [[nodiscard]] ::platform::TextListPtr name##ValidationFailureMessages()                                          \
-    {                                                                                                                 \
-        if (!_##name##ValidationFailureMessages)                                                                      \
-            calculate##Cap##IsValid();                                                                                \
-        return _##name##ValidationFailureMessages;                                                                    \
-    }                                                                                                                 \
-                                                                                                                      \
-private:                                                                                                              \
-    bool _##name##IsValid = false;                                                                                    \
-    bool _##name##IsValidCacheInitialized = false;                                                                    \
-    ::platform::valueobjects::Validator _##name##Validator;                                                           \
-    ::platform::TextListPtr _##name##ValidationFailureMessages;                                                      \
-    void _##name##IsValid_der(bool value) { setPropertyIsValid(Index_##name, _##name##IsValid, value); }              \
-    void calculate##Cap##IsValid()                                                                                    \
-    {                                                                                                                 \
-        const ::platform::valueobjects::ValidationResults results =                                                   \
-            _##name##Validator.validate(currentValue(Index_##name));                                                  \
-        _##name##IsValid_der(!results);                                                                               \
-        _##name##IsValidCacheInitialized = true;                                                                      \
-        name##ValidationFailureMessages_der(failureMessagesOf(results));                                              \
-    }                                                                                                                 \
-    void name##ValidationFailureMessages_der(::platform::TextListPtr list)                                           \
-    {                                                                                                                 \
-        setPropertyFailureMessages(Index_##name, _##name##ValidationFailureMessages, std::move(list));                \
+#define CORVANE_VO_META(name, Cap, Kind, Type)                                                               \
+public:                                                                                                      \
+    [[nodiscard]] bool is##Cap##Available() const                                                            \
+    {                                                                                                        \
+        return true;                                                                                         \
+    }                                                                                                        \
+    void invalidateDependentOn##Cap()                                                                        \
+    {                                                                                                        \
+        if (_##name##IsValidCacheInitialized) {                                                              \
+            clearValidationCacheOf(Index_##name);                                                            \
+            calculate##Cap##IsValid();                                                                       \
+        }                                                                                                    \
+    }                                                                                                        \
+    [[nodiscard]] const ::platform::valueobjects::Style *name##Style() const                                 \
+    {                                                                                                        \
+        return nullStyle();                                                                                  \
+    }                                                                                                        \
+    [[nodiscard]] const ::platform::valueobjects::Validator &name##Validator() const                         \
+    {                                                                                                        \
+        return _##name##Validator;                                                                           \
+    }                                                                                                        \
+    [[nodiscard]] bool name##IsValid()                                                                       \
+    {                                                                                                        \
+        if (!_##name##IsValidCacheInitialized)                                                               \
+            calculate##Cap##IsValid();                                                                       \
+        return _##name##IsValid;                                                                             \
+    }                                                                                                        \
+    [[nodiscard]] ::platform::TextListPtr name##ValidationFailureMessages()                                  \
+    {                                                                                                        \
+        if (!_##name##ValidationFailureMessages)                                                             \
+            calculate##Cap##IsValid();                                                                       \
+        return _##name##ValidationFailureMessages;                                                           \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
+    bool _##name##IsValid = false;                                                                           \
+    bool _##name##IsValidCacheInitialized = false;                                                           \
+    ::platform::valueobjects::Validator _##name##Validator;                                                  \
+    ::platform::TextListPtr _##name##ValidationFailureMessages;                                              \
+    void _##name##IsValid_der(bool value)                                                                    \
+    {                                                                                                        \
+        setPropertyIsValid(Index_##name, _##name##IsValid, value);                                           \
+    }                                                                                                        \
+    void calculate##Cap##IsValid()                                                                           \
+    {                                                                                                        \
+        const ::platform::valueobjects::ValidationResults results =                                          \
+            _##name##Validator.validate(currentValue(Index_##name));                                         \
+        _##name##IsValid_der(!results);                                                                      \
+        _##name##IsValidCacheInitialized = true;                                                             \
+        name##ValidationFailureMessages_der(failureMessagesOf(results));                                     \
+    }                                                                                                        \
+    void name##ValidationFailureMessages_der(::platform::TextListPtr list)                                   \
+    {                                                                                                        \
+        setPropertyFailureMessages(Index_##name, _##name##ValidationFailureMessages, std::move(list));       \
     }
 
-#define CORVANE_VO_META_CASE_ISVALID(name, Cap, Kind, Type)                                                           \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_META_CASE_ISVALID(name, Cap, Kind, Type)                                                  \
+    case Index_##name:                                                                                       \
         return name##IsValid();
-#define CORVANE_VO_META_CASE_FIELD(name, Cap, Kind, Type)                                                             \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_META_CASE_FIELD(name, Cap, Kind, Type)                                                    \
+    case Index_##name:                                                                                       \
         return _##name##ValidationFailureMessages;
-#define CORVANE_VO_META_CASE_MESSAGES(name, Cap, Kind, Type)                                                          \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_META_CASE_MESSAGES(name, Cap, Kind, Type)                                                 \
+    case Index_##name:                                                                                       \
         return name##ValidationFailureMessages();
-#define CORVANE_VO_META_CASE_COMPUTED(name, Cap, Kind, Type)                                                          \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_META_CASE_COMPUTED(name, Cap, Kind, Type)                                                 \
+    case Index_##name:                                                                                       \
         return _##name##IsValidCacheInitialized;
 
-#define CORVANE_VO_VALIDATOR(name, Cap, Kind, Type)                                                                   \
-    _##name##Validator = ::platform::valueobjects::Validator(                                                         \
-        [](void *record, const ::platform::Value &value) {                                                            \
-            return static_cast<Record *>(record)->_doValidationFor##Cap(value);                                       \
-        },                                                                                                            \
-        instance);                                                                                                    \
-    _##name##Validator.setRequired(true);                                                                             \
+#define CORVANE_VO_META_CASE_INVALIDATE(name, Cap, Kind, Type)                                               \
+    case Index_##name:                                                                                       \
+        invalidateDependentOn##Cap();                                                                        \
+        return;
+
+#define CORVANE_VO_VALIDATOR(name, Cap, Kind, Type)                                                          \
+    _##name##Validator = ::platform::valueobjects::Validator(                                                \
+        [](void *record, const ::platform::Value &value) {                                                   \
+            return static_cast<Record *>(record)->_doValidationFor##Cap(value);                              \
+        },                                                                                                   \
+        instance);                                                                                           \
+    _##name##Validator.setRequired(true);                                                                    \
     _##name##Validator.setRequiredFieldError(QStringLiteral(#name " is required"));
 
-#define CORVANE_ENTITY_METADATA(R)                                                                                    \
-    class Super_##R;                                                                                                  \
-    class R;                                                                                                          \
-    class R##EntityMetadata final : public ::platform::valueobjects::RecordMetadata {                                 \
-        friend class Super_##R;                                                                                       \
-        friend class R;                                                                                               \
-        template <typename> friend struct ::platform::valueobjects::Internal;                                         \
-        using Record = Super_##R;                                                                                     \
-        class Key {                                                                                                   \
-            friend class Super_##R;                                                                                   \
-            Key() = default;                                                                                          \
-        };                                                                                                            \
-                                                                                                                      \
-    public:                                                                                                           \
-        enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                                    \
-        R##EntityMetadata(Key, Super_##R *instance);                                                                  \
-        CORVANE_SCHEMA_##R(CORVANE_VO_META)                                                                           \
-    private:                                                                                                          \
-        bool propertyIsValid(int index) override                                                                      \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_ISVALID) default : break;                                     \
-            }                                                                                                         \
-            return false;                                                                                             \
-        }                                                                                                             \
-        [[nodiscard]] ::platform::TextListPtr propertyFailureMessagesField(int index) const override                  \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_FIELD) default : break;                                       \
-            }                                                                                                         \
-            return nullptr;                                                                                           \
-        }                                                                                                             \
-        ::platform::TextListPtr propertyValidationFailureMessages(int index) override                                 \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_MESSAGES) default : break;                                    \
-            }                                                                                                         \
-            return nullptr;                                                                                           \
-        }                                                                                                             \
-        [[nodiscard]] bool propertyValidityComputed(int index) const override                                         \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_COMPUTED) default : break;                                    \
-            }                                                                                                         \
-            return false;                                                                                             \
-        }                                                                                                             \
+#define CORVANE_ENTITY_METADATA(R)                                                                           \
+    class Super_##R;                                                                                         \
+    class R;                                                                                                 \
+    class R##EntityMetadata final : public ::platform::valueobjects::RecordMetadata {                        \
+        friend class Super_##R;                                                                              \
+        friend class R;                                                                                      \
+        template <typename> friend struct ::platform::valueobjects::Internal;                                \
+        using Record = Super_##R;                                                                            \
+        class Key {                                                                                          \
+            friend class Super_##R;                                                                          \
+            Key() = default;                                                                                 \
+        };                                                                                                   \
+                                                                                                             \
+    public:                                                                                                  \
+        enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                           \
+        R##EntityMetadata(Key, Super_##R *instance);                                                         \
+        CORVANE_SCHEMA_##R(CORVANE_VO_META) private : bool propertyIsValid(int index) override               \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_ISVALID) default : break;                            \
+            }                                                                                                \
+            return false;                                                                                    \
+        }                                                                                                    \
+        [[nodiscard]] ::platform::TextListPtr propertyFailureMessagesField(int index) const override         \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_FIELD) default : break;                              \
+            }                                                                                                \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        ::platform::TextListPtr propertyValidationFailureMessages(int index) override                        \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_MESSAGES) default : break;                           \
+            }                                                                                                \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        [[nodiscard]] bool propertyValidityComputed(int index) const override                                \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_COMPUTED) default : break;                           \
+            }                                                                                                \
+            return false;                                                                                    \
+        }                                                                                                    \
+        void invalidateAt(int index) override                                                                \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_META_CASE_INVALIDATE) default : break;                         \
+            }                                                                                                \
+        }                                                                                                    \
     };
 
 // ---- record base: per-property members, by kind -----------------------------------------------
 
 #define CORVANE_VO_BASE(name, Cap, Kind, Type) CORVANE_VO_BASE_##Kind(name, Cap, Type)
 
-#define CORVANE_VO_BASE_Text(name, Cap, Type)                                                                         \
-public:                                                                                                               \
-    [[nodiscard]] std::optional<QString> name() const { return _internal_##name; }                                    \
-    void name(std::optional<QString> value)                                                                           \
-    {                                                                                                                 \
-        if (replaces(_internal_##name, value))                                                                        \
-            announce(Index_##name, toValue(std::move(value)), toValue(_internal_##name));                             \
-    }                                                                                                                 \
-                                                                                                                      \
-private:                                                                                                              \
-    std::optional<QString> _internal_##name;                                                                          \
-    ValidationResults _doValidationCacheOf##Cap;                                                                      \
-    std::optional<QString> _doValidationLastValOf##Cap;                                                               \
-    void setterListener##Cap(const Event &) { entityMetadata().invalidateDependentOn##Cap(); }                        \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                                       \
-    {                                                                                                                 \
-        auto &metadata = entityMetadata();                                                                            \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                            \
-                              _doValidationLastValOf##Cap, value.text(), metadata._##name##IsValidCacheInitialized,  \
-                              metadata.is##Cap##Available());                                                         \
+#define CORVANE_VO_BASE_Text(name, Cap, Type)                                                                \
+public:                                                                                                      \
+    [[nodiscard]] std::optional<QString> name() const                                                        \
+    {                                                                                                        \
+        return _internal_##name;                                                                             \
+    }                                                                                                        \
+    void name(std::optional<QString> value)                                                                  \
+    {                                                                                                        \
+        if (replaces(_internal_##name, value))                                                               \
+            announce(Index_##name, toValue(std::move(value)), toValue(_internal_##name));                    \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
+    std::optional<QString> _internal_##name;                                                                 \
+    ValidationResults _doValidationCacheOf##Cap;                                                             \
+    std::optional<QString> _doValidationLastValOf##Cap;                                                      \
+    void setterListener##Cap(const Event &)                                                                  \
+    {                                                                                                        \
+        entityMetadata().invalidateDependentOn##Cap();                                                       \
+    }                                                                                                        \
+    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
+    {                                                                                                        \
+        auto &metadata = entityMetadata();                                                                   \
+        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
+                              _doValidationLastValOf##Cap, value.text(),                                     \
+                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
     }
 
-#define CORVANE_VO_BASE_Record(name, Cap, Type)                                                                       \
-public:                                                                                                               \
-    [[nodiscard]] std::shared_ptr<Type> name() const { return _internal_##name; }                                     \
-    void name(std::shared_ptr<Type> value)                                                                            \
-    {                                                                                                                 \
-        if (replaces(_internal_##name, value))                                                                        \
-            announce(Index_##name, toValue(value), toValue(_internal_##name));                                        \
-    }                                                                                                                 \
-                                                                                                                      \
-private:                                                                                                              \
-    std::shared_ptr<Type> _internal_##name;                                                                           \
-    ValidationResults _doValidationCacheOf##Cap;                                                                      \
-    std::shared_ptr<Type> _doValidationLastValOf##Cap;                                                                \
-    void setterListener##Cap(const Event &) { entityMetadata().invalidateDependentOn##Cap(); }                        \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                                       \
-    {                                                                                                                 \
-        auto &metadata = entityMetadata();                                                                            \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                            \
-                              _doValidationLastValOf##Cap, asRecord<Type>(value),                                     \
-                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());              \
+#define CORVANE_VO_BASE_Record(name, Cap, Type)                                                              \
+public:                                                                                                      \
+    [[nodiscard]] std::shared_ptr<Type> name() const                                                         \
+    {                                                                                                        \
+        return _internal_##name;                                                                             \
+    }                                                                                                        \
+    void name(std::shared_ptr<Type> value)                                                                   \
+    {                                                                                                        \
+        if (replaces(_internal_##name, value))                                                               \
+            announce(Index_##name, toValue(value), toValue(_internal_##name));                               \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
+    std::shared_ptr<Type> _internal_##name;                                                                  \
+    ValidationResults _doValidationCacheOf##Cap;                                                             \
+    std::shared_ptr<Type> _doValidationLastValOf##Cap;                                                       \
+    void setterListener##Cap(const Event &)                                                                  \
+    {                                                                                                        \
+        entityMetadata().invalidateDependentOn##Cap();                                                       \
+    }                                                                                                        \
+    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
+    {                                                                                                        \
+        auto &metadata = entityMetadata();                                                                   \
+        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
+                              _doValidationLastValOf##Cap, asRecord<Type>(value),                            \
+                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
     }
 
-#define CORVANE_VO_BASE_Collection(name, Cap, Type)                                                                   \
-public:                                                                                                               \
-    [[nodiscard]] ::platform::CollectionPtr name() const { return _internal_##name; }                                 \
-    void name(const Value &value) { storeCollection(Index_##name, _internal_##name, value); }                         \
-                                                                                                                      \
-private:                                                                                                              \
-    ::platform::CollectionPtr _internal_##name;                                                                       \
-    [[no_unique_address]] ::platform::valueobjects::CollectionLeaf<Type>::type _internal_##name##_leaf;               \
-    ValidationResults _doValidationCacheOf##Cap;                                                                      \
-    ::platform::CollectionPtr _doValidationLastValOf##Cap;                                                            \
-    ::platform::valueobjects::CollectionSubscription _collectionSubscriptionOf##Cap;                                  \
-    void setterListener##Cap(const Event &event)                                                                      \
-    {                                                                                                                 \
-        followCollection(event, _collectionSubscriptionOf##Cap, [this](const Event &e) { setterListener##Cap(e); }); \
-        entityMetadata().invalidateDependentOn##Cap();                                                                \
-    }                                                                                                                 \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                                       \
-    {                                                                                                                 \
-        auto &metadata = entityMetadata();                                                                            \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                            \
-                              _doValidationLastValOf##Cap, value.collection(),                                        \
-                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());              \
+#define CORVANE_VO_BASE_Collection(name, Cap, Type)                                                          \
+public:                                                                                                      \
+    [[nodiscard]] ::platform::CollectionPtr name() const                                                     \
+    {                                                                                                        \
+        return _internal_##name;                                                                             \
+    }                                                                                                        \
+    void name(const Value &value)                                                                            \
+    {                                                                                                        \
+        storeCollection(Index_##name, _internal_##name, value);                                              \
+    }                                                                                                        \
+                                                                                                             \
+private:                                                                                                     \
+    ::platform::CollectionPtr _internal_##name;                                                              \
+    [[no_unique_address]] ::platform::valueobjects::CollectionLeaf<Type>::type _internal_##name##_leaf;      \
+    ValidationResults _doValidationCacheOf##Cap;                                                             \
+    ::platform::CollectionPtr _doValidationLastValOf##Cap;                                                   \
+    ::platform::valueobjects::CollectionSubscription _collectionSubscriptionOf##Cap;                         \
+    void setterListener##Cap(const Event &event)                                                             \
+    {                                                                                                        \
+        followCollection(event, _collectionSubscriptionOf##Cap,                                              \
+                         [this](const Event &e) { setterListener##Cap(e); });                                \
+        entityMetadata().invalidateDependentOn##Cap();                                                       \
+    }                                                                                                        \
+    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
+    {                                                                                                        \
+        auto &metadata = entityMetadata();                                                                   \
+        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
+                              _doValidationLastValOf##Cap, value.collection(),                               \
+                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
     }
 
 #define CORVANE_VO_SET_Text(name, Type) name(textFor(Index_##name, value))
@@ -218,150 +258,149 @@ private:                                                                        
 #define CORVANE_VO_UNFOLLOW_Record(Cap)
 #define CORVANE_VO_UNFOLLOW_Collection(Cap) unfollow(_collectionSubscriptionOf##Cap);
 
-#define CORVANE_VO_CASE_VALUE(name, Cap, Kind, Type)                                                                  \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_CASE_VALUE(name, Cap, Kind, Type)                                                         \
+    case Index_##name:                                                                                       \
         return toValue(name());
-#define CORVANE_VO_CASE_SET(name, Cap, Kind, Type)                                                                    \
-    case Index_##name:                                                                                                \
-        CORVANE_VO_SET_##Kind(name, Type);                                                                            \
+#define CORVANE_VO_CASE_SET(name, Cap, Kind, Type)                                                           \
+    case Index_##name:                                                                                       \
+        CORVANE_VO_SET_##Kind(name, Type);                                                                   \
         return;
-#define CORVANE_VO_CASE_CLEAR(name, Cap, Kind, Type)                                                                  \
-    case Index_##name:                                                                                                \
-        _doValidationCacheOf##Cap = nullptr;                                                                          \
+#define CORVANE_VO_CASE_CLEAR(name, Cap, Kind, Type)                                                         \
+    case Index_##name:                                                                                       \
+        _doValidationCacheOf##Cap = nullptr;                                                                 \
         return;
-#define CORVANE_VO_CASE_VALIDATE(name, Cap, Kind, Type)                                                               \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_CASE_VALIDATE(name, Cap, Kind, Type)                                                      \
+    case Index_##name:                                                                                       \
         return _doValidationFor##Cap(value);
-#define CORVANE_VO_CASE_CACHE(name, Cap, Kind, Type)                                                                  \
-    case Index_##name:                                                                                                \
+#define CORVANE_VO_CASE_CACHE(name, Cap, Kind, Type)                                                         \
+    case Index_##name:                                                                                       \
         return _doValidationCacheOf##Cap;
 #define CORVANE_VO_UNFOLLOW(name, Cap, Kind, Type) CORVANE_VO_UNFOLLOW_##Kind(Cap)
 
-#define CORVANE_RECORD_BASE(R)                                                                                        \
-    class R;                                                                                                          \
-    class Super_##R : public ::platform::valueobjects::RecordBase {                                                   \
-        friend class R;                                                                                               \
-        friend class R##EntityMetadata;                                                                               \
-        template <typename> friend struct ::platform::valueobjects::Internal;                                         \
-        using Self = Super_##R;                                                                                       \
-        using String = ::platform::valueobjects::TextElement;                                                         \
-        using Event = ::platform::Event;                                                                              \
-        using Value = ::platform::Value;                                                                              \
-        using ValidationResults = ::platform::valueobjects::ValidationResults;                                        \
-                                                                                                                      \
-    public:                                                                                                           \
-        enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                                    \
-        Super_##R();                                                                                                  \
-        ~Super_##R() override { CORVANE_SCHEMA_##R(CORVANE_VO_UNFOLLOW) }                                             \
-        Super_##R(const Super_##R &) = delete;                                                                        \
-        Super_##R &operator=(const Super_##R &) = delete;                                                             \
-        [[nodiscard]] static const ::platform::valueobjects::RecordClass &staticRecordClass()                         \
-        {                                                                                                             \
-            return schema().recordClass;                                                                              \
-        }                                                                                                             \
-        [[nodiscard]] std::shared_ptr<R##EntityMetadata> _model() const                                               \
-        {                                                                                                             \
-            return std::static_pointer_cast<R##EntityMetadata>(modelPointer());                                      \
-        }                                                                                                             \
-        void _model(std::shared_ptr<R##EntityMetadata> model) { setModelObject(std::move(model)); }                   \
-        [[nodiscard]] Value propertyValue(int index) const override                                                   \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_VALUE) default : break;                                            \
-            }                                                                                                         \
-            return {};                                                                                                \
-        }                                                                                                             \
-        void setPropertyValue(int index, const Value &value) override                                                 \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_SET) default : break;                                              \
-            }                                                                                                         \
-        }                                                                                                             \
-        CORVANE_SCHEMA_##R(CORVANE_VO_BASE)                                                                           \
-    private:                                                                                                          \
-        static const ::platform::valueobjects::RecordSchema &schema();                                                \
-        static void initRemoteClassAliasSingle(const ::platform::valueobjects::RecordClass *) {}                      \
-        static void initRemoteClassAliasAllRelated()                                                                  \
-        {                                                                                                             \
-            ::platform::valueobjects::callRelatedAliasHooks(schema().recordClass);                                    \
-        }                                                                                                             \
-        [[nodiscard]] R##EntityMetadata &entityMetadata() const                                                       \
-        {                                                                                                             \
-            return static_cast<R##EntityMetadata &>(modelObject());                                                   \
-        }                                                                                                             \
-        void clearValidationCache(int index) override                                                                 \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CLEAR) default : break;                                            \
-            }                                                                                                         \
-        }                                                                                                             \
-        ValidationResults validateProperty(int index, const Value &value) override                                    \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_VALIDATE) default : break;                                         \
-            }                                                                                                         \
-            return nullptr;                                                                                           \
-        }                                                                                                             \
-        [[nodiscard]] ValidationResults validationCache(int index) const override                                     \
-        {                                                                                                             \
-            switch (index) {                                                                                          \
-                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CACHE) default : break;                                            \
-            }                                                                                                         \
-            return nullptr;                                                                                           \
-        }                                                                                                             \
+#define CORVANE_RECORD_BASE(R)                                                                               \
+    class R;                                                                                                 \
+    class Super_##R : public ::platform::valueobjects::RecordBase {                                          \
+        friend class R;                                                                                      \
+        friend class R##EntityMetadata;                                                                      \
+        template <typename> friend struct ::platform::valueobjects::Internal;                                \
+        using Self = Super_##R;                                                                              \
+        using String = ::platform::valueobjects::TextElement;                                                \
+        using Event = ::platform::Event;                                                                     \
+        using Value = ::platform::Value;                                                                     \
+        using ValidationResults = ::platform::valueobjects::ValidationResults;                               \
+                                                                                                             \
+    public:                                                                                                  \
+        enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                           \
+        Super_##R();                                                                                         \
+        ~Super_##R() override{CORVANE_SCHEMA_##R(CORVANE_VO_UNFOLLOW)} Super_                                \
+            ##R(const Super_##R &) = delete;                                                                 \
+        Super_##R &operator=(const Super_##R &) = delete;                                                    \
+        [[nodiscard]] static const ::platform::valueobjects::RecordClass &staticRecordClass()                \
+        {                                                                                                    \
+            return schema().recordClass;                                                                     \
+        }                                                                                                    \
+        [[nodiscard]] std::shared_ptr<R##EntityMetadata> _model() const                                      \
+        {                                                                                                    \
+            return std::static_pointer_cast<R##EntityMetadata>(modelPointer());                              \
+        }                                                                                                    \
+        void _model(std::shared_ptr<R##EntityMetadata> model) { setModelObject(std::move(model)); }          \
+        [[nodiscard]] Value propertyValue(int index) const override                                          \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_VALUE) default : break;                                   \
+            }                                                                                                \
+            return {};                                                                                       \
+        }                                                                                                    \
+        void setPropertyValue(int index, const Value &value) override                                        \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_SET) default : break;                                     \
+            }                                                                                                \
+        }                                                                                                    \
+        CORVANE_SCHEMA_##R(CORVANE_VO_BASE) private                                                          \
+            : static const ::platform::valueobjects::RecordSchema &schema();                                 \
+        static void initRemoteClassAliasSingle(const ::platform::valueobjects::RecordClass *) {}             \
+        static void initRemoteClassAliasAllRelated()                                                         \
+        {                                                                                                    \
+            ::platform::valueobjects::callRelatedAliasHooks(schema().recordClass);                           \
+        }                                                                                                    \
+        [[nodiscard]] R##EntityMetadata &entityMetadata() const                                              \
+        {                                                                                                    \
+            return static_cast<R##EntityMetadata &>(modelObject());                                          \
+        }                                                                                                    \
+        void clearValidationCache(int index) override                                                        \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CLEAR) default : break;                                   \
+            }                                                                                                \
+        }                                                                                                    \
+        ValidationResults validateProperty(int index, const Value &value) override                           \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_VALIDATE) default : break;                                \
+            }                                                                                                \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
+        [[nodiscard]] ValidationResults validationCache(int index) const override                            \
+        {                                                                                                    \
+            switch (index) {                                                                                 \
+                CORVANE_SCHEMA_##R(CORVANE_VO_CASE_CACHE) default : break;                                   \
+            }                                                                                                \
+            return nullptr;                                                                                  \
+        }                                                                                                    \
     };
 
 // ---- record class, and what needs the whole trio -----------------------------------------------
 
-#define CORVANE_VO_SPEC(name, Cap, Kind, Type)                                                                        \
-    ::platform::valueobjects::PropertySpec{                                                                           \
-        QStringLiteral(#name),                                                                                        \
-        ::platform::valueobjects::PropertyKind::Kind,                                                                 \
-        QStringLiteral(#Type),                                                                                        \
-        QStringLiteral(#name " is required"),                                                                         \
-        &::platform::valueobjects::elementClassOf<Type>,                                                              \
-        [](::platform::valueobjects::RecordBase &record, const ::platform::Event &event) {                            \
-            static_cast<Self &>(record).setterListener##Cap(event);                                                   \
+#define CORVANE_VO_SPEC(name, Cap, Kind, Type)                                                               \
+    ::platform::valueobjects::PropertySpec{                                                                  \
+        QStringLiteral(#name),                                                                               \
+        ::platform::valueobjects::PropertyKind::Kind,                                                        \
+        QStringLiteral(#Type),                                                                               \
+        QStringLiteral(#name " is required"),                                                                \
+        &::platform::valueobjects::elementClassOf<Type>,                                                     \
+        [](::platform::valueobjects::RecordBase &record, const ::platform::Event &event) {                   \
+            static_cast<Self &>(record).setterListener##Cap(event);                                          \
         }},
 
-#define CORVANE_RECORD_CLASS(R)                                                                                       \
-    class R : public Super_##R {                                                                                      \
-        friend class Super_##R;                                                                                       \
-        friend class R##EntityMetadata;                                                                               \
-        template <typename> friend struct ::platform::valueobjects::Internal;                                         \
-                                                                                                                      \
-    public:                                                                                                           \
-        R() = default;                                                                                                \
-        static void _initRemoteClassAlias()                                                                           \
-        {                                                                                                             \
-            initRemoteClassAliasSingle(&staticRecordClass());                                                         \
-            initRemoteClassAliasAllRelated();                                                                         \
-        }                                                                                                             \
-                                                                                                                      \
-    private:                                                                                                          \
-        static void initRemoteClassAliasSingleChild()                                                                 \
-        {                                                                                                             \
-            ::platform::valueobjects::AliasHookTrace::record(QStringLiteral(#R));                                     \
-            initRemoteClassAliasSingle(&staticRecordClass());                                                         \
-        }                                                                                                             \
-    };                                                                                                                \
-                                                                                                                      \
-    inline const ::platform::valueobjects::RecordSchema &Super_##R::schema()                                          \
-    {                                                                                                                 \
-        static const ::platform::valueobjects::RecordSchema s(                                                        \
-            QStringLiteral(#R), []() -> ::platform::RecordPtr { return std::make_shared<R>(); },                     \
-            &R::initRemoteClassAliasSingleChild, {CORVANE_SCHEMA_##R(CORVANE_VO_SPEC)});                              \
-        /* The class initialisation step, once, when the class is first used. */                                      \
-        static const bool classInitialised = (initRemoteClassAliasSingle(&s.recordClass), true);                      \
-        (void)classInitialised;                                                                                       \
-        return s;                                                                                                     \
-    }                                                                                                                 \
-    inline Super_##R::Super_##R() : ::platform::valueobjects::RecordBase(schema())                                    \
-    {                                                                                                                 \
-        _model(std::make_shared<R##EntityMetadata>(R##EntityMetadata::Key(), this));                                  \
-    }                                                                                                                 \
-    inline R##EntityMetadata::R##EntityMetadata(Key, Super_##R *instance)                                             \
-        : ::platform::valueobjects::RecordMetadata(Super_##R::schema(), instance)                                     \
-    {                                                                                                                 \
-        CORVANE_SCHEMA_##R(CORVANE_VO_VALIDATOR)                                                                      \
+#define CORVANE_RECORD_CLASS(R)                                                                              \
+    class R : public Super_##R {                                                                             \
+        friend class Super_##R;                                                                              \
+        friend class R##EntityMetadata;                                                                      \
+        template <typename> friend struct ::platform::valueobjects::Internal;                                \
+                                                                                                             \
+    public:                                                                                                  \
+        R() = default;                                                                                       \
+        static void _initRemoteClassAlias()                                                                  \
+        {                                                                                                    \
+            initRemoteClassAliasSingle(&staticRecordClass());                                                \
+            initRemoteClassAliasAllRelated();                                                                \
+        }                                                                                                    \
+                                                                                                             \
+    private:                                                                                                 \
+        static void initRemoteClassAliasSingleChild()                                                        \
+        {                                                                                                    \
+            ::platform::valueobjects::AliasHookTrace::record(QStringLiteral(#R));                            \
+            initRemoteClassAliasSingle(&staticRecordClass());                                                \
+        }                                                                                                    \
+    };                                                                                                       \
+                                                                                                             \
+    inline const ::platform::valueobjects::RecordSchema &Super_##R::schema()                                 \
+    {                                                                                                        \
+        static const ::platform::valueobjects::RecordSchema s(                                               \
+            QStringLiteral(#R), []() -> ::platform::RecordPtr { return std::make_shared<R>(); },             \
+            &R::initRemoteClassAliasSingleChild, {CORVANE_SCHEMA_##R(CORVANE_VO_SPEC)});                     \
+        /* The class initialisation step, once, when the class is first used. */                             \
+        static const bool classInitialised = (initRemoteClassAliasSingle(&s.recordClass), true);             \
+        (void)classInitialised;                                                                              \
+        return s;                                                                                            \
+    }                                                                                                        \
+    inline Super_##R::Super_##R() : ::platform::valueobjects::RecordBase(schema())                           \
+    {                                                                                                        \
+        _model(std::make_shared<R##EntityMetadata>(R##EntityMetadata::Key(), this));                         \
+    }                                                                                                        \
+    inline R##EntityMetadata::R##EntityMetadata(Key, Super_##R *instance)                                    \
+        : ::platform::valueobjects::RecordMetadata(Super_##R::schema(), instance)                            \
+    {                                                                                                        \
+        CORVANE_SCHEMA_##R(CORVANE_VO_VALIDATOR)                                                             \
     }

@@ -109,11 +109,13 @@ void RecordMetadata::setPropertyIsValid(int index, bool &field, bool value)
 
 void RecordMetadata::setPropertyFailureMessages(int index, TextListPtr &field, TextListPtr list)
 {
-    const bool changed = !field || (list != field && (!field->isEmpty() || !list->isEmpty()) && *field != *list);
+    const bool changed =
+        !field || (list != field && (!field->isEmpty() || !list->isEmpty()) && *field != *list);
     if (!changed)
         return;
     TextListPtr old = std::exchange(field, std::move(list));
-    fireChangeEvent(m_schema->properties[std::size_t(index)].messagesEvent, Value(std::move(old)), Value(field));
+    fireChangeEvent(m_schema->properties[std::size_t(index)].messagesEvent, Value(std::move(old)),
+                    Value(field));
     if (_instance->_cacheInitialized_isValid)
         _instance->isValid_der(_instance->calculateIsValid());
 }

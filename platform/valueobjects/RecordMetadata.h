@@ -15,25 +15,46 @@ class RecordMetadata : public EntityMetadata {
 public:
     [[nodiscard]] QString getEntityName() const override { return m_schema->entityName; }
     [[nodiscard]] TextListPtr getProperties() const override { return m_schema->allProperties; }
-    [[nodiscard]] TextListPtr getAssociationProperties() const override { return m_schema->allAssociationProperties; }
-    [[nodiscard]] TextListPtr getRequiredProperties() const override { return m_schema->allRequiredProperties; }
+    [[nodiscard]] TextListPtr getAssociationProperties() const override
+    {
+        return m_schema->allAssociationProperties;
+    }
+    [[nodiscard]] TextListPtr getRequiredProperties() const override
+    {
+        return m_schema->allRequiredProperties;
+    }
     [[nodiscard]] TextListPtr getDataProperties() const override { return m_schema->dataProperties; }
     [[nodiscard]] TextListPtr getSourceProperties() const { return m_schema->sourceProperties; }
     [[nodiscard]] TextListPtr getNonDerivedProperties() const { return m_schema->nonDerivedProperties; }
     [[nodiscard]] TextListPtr getGuardedProperties() const override { return m_schema->guardedProperties; }
-    [[nodiscard]] TextListPtr getUnguardedProperties() const override { return m_schema->allAlwaysAvailableProperties; }
+    [[nodiscard]] TextListPtr getUnguardedProperties() const override
+    {
+        return m_schema->allAlwaysAvailableProperties;
+    }
     [[nodiscard]] TextListPtr getDependants(const QString &propertyName) const override;
     [[nodiscard]] TextListPtr getDependedOnServices() const override { return m_schema->dependedOnServices; }
-    [[nodiscard]] TextListPtr getCollectionProperties() const override { return m_schema->collectionProperties; }
+    [[nodiscard]] TextListPtr getCollectionProperties() const override
+    {
+        return m_schema->collectionProperties;
+    }
     [[nodiscard]] QString getCollectionBase(const QString &propertyName) const override;
     [[nodiscard]] QString getPropertyType(const QString &propertyName) const override;
-    [[nodiscard]] AvailablePropertyIterator getAvailableProperties() override { return AvailablePropertyIterator(*this); }
+    [[nodiscard]] AvailablePropertyIterator getAvailableProperties() override
+    {
+        return AvailablePropertyIterator(*this);
+    }
     [[nodiscard]] Value getValue(const QString &propertyName) const override;
     void setValue(const QString &propertyName, const Value &value) override;
-    [[nodiscard]] std::optional<QString> getMappedByProperty(const QString &) const override { return std::nullopt; }
+    [[nodiscard]] std::optional<QString> getMappedByProperty(const QString &) const override
+    {
+        return std::nullopt;
+    }
     [[nodiscard]] int getPropertyLength(const QString &) const override { return 0; }
     [[nodiscard]] bool isAvailable(const QString &propertyName) const override;
-    [[nodiscard]] IdentityMap getIdentityMap() const override { return std::make_shared<QHash<QString, Value>>(); }
+    [[nodiscard]] IdentityMap getIdentityMap() const override
+    {
+        return std::make_shared<QHash<QString, Value>>();
+    }
     [[nodiscard]] TextListPtr invalidConstraints() override;
     [[nodiscard]] TextListPtr validationFailureMessages() override;
     [[nodiscard]] TextListPtr getDependantInvalidConstraints(const QString &propertyName) override;
@@ -62,6 +83,7 @@ private:
     [[nodiscard]] virtual TextListPtr propertyFailureMessagesField(int index) const = 0;
     virtual TextListPtr propertyValidationFailureMessages(int index) = 0;
     [[nodiscard]] virtual bool propertyValidityComputed(int index) const = 0;
+    virtual void invalidateAt(int index) = 0;
 
     void fireChangeEvent(const QString &property, Value oldValue, Value newValue);
     void computeRecordValidityOnce();
@@ -71,8 +93,14 @@ private:
     [[nodiscard]] const TextListPtr &emptyArray() const { return m_schema->emptyArray; }
     [[nodiscard]] const QString &entityName() const { return m_schema->entityName; }
     [[nodiscard]] const QHash<QString, QString> &propertyTypeMap() const { return m_schema->propertyTypeMap; }
-    [[nodiscard]] const QHash<QString, TextListPtr> &dependentsOnMap() const { return *m_schema->dependentsOnMap; }
-    [[nodiscard]] const QHash<QString, QString> &collectionBaseMap() const { return *m_schema->collectionBaseMap; }
+    [[nodiscard]] const QHash<QString, TextListPtr> &dependentsOnMap() const
+    {
+        return *m_schema->dependentsOnMap;
+    }
+    [[nodiscard]] const QHash<QString, QString> &collectionBaseMap() const
+    {
+        return *m_schema->collectionBaseMap;
+    }
     [[nodiscard]] const Style *_nullStyle() const { return &m_schema->nullStyle; }
 
     const RecordSchema *m_schema;

@@ -3,10 +3,14 @@
 namespace platform::valueobjects {
 
 namespace {
-TextListPtr listOf(const QStringList &names) { return std::make_shared<const QStringList>(names); }
+TextListPtr listOf(const QStringList &names)
+{
+    return std::make_shared<const QStringList>(names);
+}
 } // namespace
 
-RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(), void (*initRemoteClassAliasSingleChild)(),
+RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(),
+                           void (*initRemoteClassAliasSingleChild)(),
                            std::initializer_list<PropertySpec> specs)
     : entityName(entity)
 {
@@ -38,7 +42,8 @@ RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(), void (*
             break;
         case PropertyKind::Record:
             p.typeName = qualifiedPrefix + spec.typeToken;
-            p.kindError = QStringLiteral("value of ") + spec.name + QStringLiteral(" must be a record of ") + spec.typeToken;
+            p.kindError = QStringLiteral("value of ") + spec.name + QStringLiteral(" must be a record of ") +
+                          spec.typeToken;
             break;
         case PropertyKind::Collection:
             p.typeName = QStringLiteral("ArrayCollection");

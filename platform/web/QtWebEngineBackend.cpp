@@ -62,7 +62,8 @@ public:
             const QUrl target = request.requestedUrl();
             if (!isSafeWebAddress(target))
                 return;
-            QMetaObject::invokeMethod(this, [this, target] { load(target); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, target] { load(target); }, Qt::QueuedConnection);
         });
     }
 
@@ -78,9 +79,20 @@ protected:
     // The default dialogs are modal and run an event loop of their own over the page.
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    // The app keeps no log, and a page's console is the page's business.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                  const QString &) override
+    {
+    }
     // No file picker: nothing local leaves the device through a page.
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
 };
 
 } // namespace
@@ -176,8 +188,8 @@ bool QtWebEngineBackend::canGoBack() const
 
 bool QtWebEngineBackend::canGoForward() const
 {
-    return m_view && m_view->history()->canGoForward()
-        && isSafeWebAddress(m_view->history()->forwardItem().url());
+    return m_view && m_view->history()->canGoForward() &&
+           isSafeWebAddress(m_view->history()->forwardItem().url());
 }
 
 void QtWebEngineBackend::back()

@@ -93,6 +93,20 @@ TEST_F(ContentServerTest, AnswersEveryRouteWithItsFileAndType)
     }
 }
 
+TEST_F(ContentServerTest, HeadAnswersTheHeadersAlone)
+{
+    for (const char *path : {"/feedmill/news.php?club=49", "/audio/raven-nest-02.wav", "/nothing/here.html"}) {
+        SCOPED_TRACE(path);
+        const QUrl url(server->mainBase() + QString::fromUtf8(path));
+        const HttpResult whole = fetch(*manager, url);
+        const HttpResult head = fetch(*manager, url, "HEAD");
+        EXPECT_EQ(head.status, whole.status);
+        EXPECT_TRUE(head.body.isEmpty());
+        EXPECT_EQ(head.header("Content-Length").toLongLong(), whole.body.size());
+        EXPECT_EQ(head.header("Content-Type"), whole.header("Content-Type"));
+    }
+}
+
 struct ErrorCase {
     const char *pathAndQuery;
     int status;
@@ -248,6 +262,7 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
     };
     writeFile(root.filePath(QStringLiteral("routes.conf")), "GET /config.php clubid=49 inside.txt\n");
     writeFile(root.filePath(QStringLiteral("inside.txt")), "inside {{MAIN_BASE}}");
+    writeFile(root.filePath(QStringLiteral("empty.txt")), "");
     writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret");
     ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("inside.txt")), root.filePath(QStringLiteral("link-in.txt"))));
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")), root.filePath(QStringLiteral("link-out.txt"))));
@@ -263,6 +278,7 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
         {"/inside.txt", 200},
         {"/link-in.txt", 200},
         {"/config.php?clubid=49", 200},
+        {"/empty.txt", 200},
         {"/link-out.txt", 404},
         {"/elsewhere/secret.txt", 404},
     };

@@ -65,7 +65,7 @@ HttpResult fetch(QNetworkAccessManager &manager, const QUrl &url, const QByteArr
     request.setTransferTimeout(10000);
     for (const auto &[key, value] : headers)
         request.setRawHeader(key, value);
-    QNetworkReply *reply = manager.sendCustomRequest(request, verb, body);
+    QNetworkReply *reply = verb == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, verb, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(15000);

@@ -63,7 +63,10 @@ public:
     // Views made and not yet disposed of.
     [[nodiscard]] int liveCount() const;
     // The latest view made; nullptr once it is disposed of.
-    [[nodiscard]] FakeWebViewBackend *last() const { return m_created.isEmpty() ? nullptr : m_created.last().data(); }
+    [[nodiscard]] FakeWebViewBackend *last() const
+    {
+        return m_created.isEmpty() ? nullptr : m_created.last().data();
+    }
 
 private:
     bool m_supported;

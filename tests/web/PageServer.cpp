@@ -34,21 +34,20 @@ void PageServer::serve(QTcpSocket *socket)
         return;
     }
     const QList<QByteArray> requestLine = head.left(head.indexOf("\r\n")).split(' ');
-    const QString path = requestLine.size() > 1
-        ? QUrl(QString::fromLatin1(requestLine.at(1))).path()
-        : QString();
+    const QString path =
+        requestLine.size() > 1 ? QUrl(QString::fromLatin1(requestLine.at(1))).path() : QString();
     m_requests.append(path);
 
     QByteArray reply;
     const auto it = m_pages.constFind(path);
     if (it == m_pages.constEnd()) {
         const QByteArray body = "not here";
-        reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        reply = "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain\r\nContent-Length: " +
+                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
     } else {
-        reply = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType + "\r\nContent-Length: "
-            + QByteArray::number(it->body.size()) + "\r\nCache-Control: no-store\r\n" + it->extraHeaders
-            + "Connection: close\r\n\r\n" + it->body;
+        reply = "HTTP/1.1 200 OK\r\nContent-Type: " + it->contentType +
+                "\r\nContent-Length: " + QByteArray::number(it->body.size()) +
+                "\r\nCache-Control: no-store\r\n" + it->extraHeaders + "Connection: close\r\n\r\n" + it->body;
     }
     socket->write(reply);
     socket->disconnectFromHost();

@@ -21,7 +21,7 @@ public:
 
     PageServer();
 
-    void setPage(const QString &path, Page page) { m_pages.insert(path, std::move(page)); }
+    void setPage(const QString &path, const Page &page) { m_pages.insert(path, page); }
     void setHtml(const QString &path, const QByteArray &html) { setPage(path, Page{html}); }
 
     [[nodiscard]] QUrl url(const QString &path) const;

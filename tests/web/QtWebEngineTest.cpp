@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QImage>
 #include <QScreen>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -128,8 +129,14 @@ protected:
         auto *backend = dynamic_cast<QtWebEngineBackend *>(view->backend());
         return backend ? backend->view() : nullptr;
     }
-    [[nodiscard]] QString url(const QString &path) const { return server.url(path).toString(QUrl::FullyEncoded); }
-    [[nodiscard]] QString title() const { return runScript(native()->page(), QStringLiteral("document.title")).toString(); }
+    [[nodiscard]] QString url(const QString &path) const
+    {
+        return server.url(path).toString(QUrl::FullyEncoded);
+    }
+    [[nodiscard]] QString title() const
+    {
+        return runScript(native()->page(), QStringLiteral("document.title")).toString();
+    }
 
     // What the page fetched, without the favicon Chromium asks for on its own time.
     [[nodiscard]] QStringList pageRequests() const
@@ -232,7 +239,8 @@ TEST_F(QtWebEngineView, NavigationToAnythingButTheWebIsRefused)
         int caseCompletes = 0;
         view->addEventListener(StageWebView::Complete, [&](const Event &) { ++caseCompletes; });
         QStringList caseLocations;
-        view->addEventListener(StageWebView::LocationChange, [&](const Event &) { caseLocations << view->location(); });
+        view->addEventListener(StageWebView::LocationChange,
+                               [&](const Event &) { caseLocations << view->location(); });
         ASSERT_TRUE(view->loadURL(url(QStringLiteral("/a.html"))));
         WAIT_UNTIL(caseCompletes == 1);
         settle(100);
@@ -296,9 +304,9 @@ TEST_F(QtWebEngineView, FramesShowOnlyWebAddresses)
 <iframe id="web" src="/b.html"></iframe>)html");
     ASSERT_TRUE(view->loadURL(url(QStringLiteral("/frames.html"))));
     WAIT_UNTIL(completes == 1);
-    WAIT_UNTIL(runScript(native()->page(), QStringLiteral("document.getElementById('web').contentDocument.title"))
-                   .toString()
-               == QStringLiteral("B"));
+    WAIT_UNTIL(
+        runScript(native()->page(), QStringLiteral("document.getElementById('web').contentDocument.title"))
+            .toString() == QStringLiteral("B"));
     // A refused frame stays an empty document of the page's own origin.
     EXPECT_EQ(runScript(native()->page(),
                         QStringLiteral("(() => { const d = document.getElementById('inline').contentDocument;"
@@ -309,9 +317,13 @@ TEST_F(QtWebEngineView, FramesShowOnlyWebAddresses)
 
 TEST_F(QtWebEngineView, LoadURLRefusesNonWebAddresses)
 {
-    const char16_t *refused[] = {u"file:///etc/hostname", u"data:text/html,<title>D</title>x",
-                                 u"javascript:document.title='J'", u"about:blank", u"corvane://story/1",
-                                 u"/a.html", u""};
+    const char16_t *refused[] = {u"file:///etc/hostname",
+                                 u"data:text/html,<title>D</title>x",
+                                 u"javascript:document.title='J'",
+                                 u"about:blank",
+                                 u"corvane://story/1",
+                                 u"/a.html",
+                                 u""};
     // A fresh view shows nothing for them.
     for (const char16_t *address : refused)
         EXPECT_FALSE(view->loadURL(QString::fromUtf16(address))) << QString::fromUtf16(address).toStdString();
@@ -383,10 +395,19 @@ Notification.requestPermission().then(p => {
     QList<QWebEnginePage::Feature> asked;
     QObject::connect(native()->page(), &QWebEnginePage::featurePermissionRequested, native(),
                      [&](const QUrl &, QWebEnginePage::Feature feature) { asked << feature; });
+    // The default dialogs would sit modal over the page: close any at once, and fail.
+    bool sawDialog = false;
+    QTimer dialogWatch;
+    QObject::connect(&dialogWatch, &QTimer::timeout, &dialogWatch, [&] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            sawDialog = true;
+            dialog->close();
+        }
+    });
+    dialogWatch.start(20);
     ASSERT_TRUE(view->loadURL(url(QStringLiteral("/asks.html"))));
-    // The default dialogs would sit modal over the page and the title would never change.
     WAIT_UNTIL(title().contains(QStringLiteral("position")));
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(sawDialog);
     EXPECT_EQ(title(), QStringLiteral("confirm:false prompt:null notifications:denied position:1"));
     EXPECT_TRUE(asked.contains(QWebEnginePage::Notifications));
 
@@ -396,9 +417,10 @@ Notification.requestPermission().then(p => {
                      [&](QWebEngineDownloadRequest *d) { downloads << d; });
     clickElement(native(), QStringLiteral("download"));
     WAIT_UNTIL(!downloads.isEmpty());
-    WAIT_UNTIL(downloads.first().isNull()
-               || downloads.first()->state() == QWebEngineDownloadRequest::DownloadCancelled);
-    EXPECT_FALSE(QFile::exists(QDir(native()->page()->profile()->downloadPath()).filePath(QStringLiteral("file.bin"))));
+    WAIT_UNTIL(downloads.first().isNull() ||
+               downloads.first()->state() == QWebEngineDownloadRequest::DownloadCancelled);
+    EXPECT_FALSE(QFile::exists(
+        QDir(native()->page()->profile()->downloadPath()).filePath(QStringLiteral("file.bin"))));
     EXPECT_EQ(view->location(), url(QStringLiteral("/a.html")));
 }
 

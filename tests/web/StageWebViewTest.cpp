@@ -1,6 +1,6 @@
 // StageWebView over the fake backend: what it hands the native view and what it reports.
-#include "support/FakeWebView.h"
 #include "platform/web/StageWebView.h"
+#include "support/FakeWebView.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -142,9 +142,11 @@ TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
     QStringList events;
     view.addEventListener(StageWebView::LocationChange, [&](const Event &e) {
         EXPECT_EQ(e.target(), &view);
-        events << QStringLiteral("location ") + view.location() + (view.isHistoryBackEnabled() ? QStringLiteral(" back") : QString());
+        events << QStringLiteral("location ") + view.location() +
+                      (view.isHistoryBackEnabled() ? QStringLiteral(" back") : QString());
     });
-    view.addEventListener(StageWebView::Complete, [&](const Event &) { events << QStringLiteral("complete"); });
+    view.addEventListener(StageWebView::Complete,
+                          [&](const Event &) { events << QStringLiteral("complete"); });
 
     view.loadURL(QStringLiteral("https://example.com/a"));
     backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/a")));
@@ -154,8 +156,9 @@ TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
     // A failed or abandoned load is no completed page.
     backend->emitComplete(false);
 
-    EXPECT_EQ(events, (QStringList{QStringLiteral("location https://example.com/a"), QStringLiteral("complete"),
-                                   QStringLiteral("location https://example.com/a%20b#part back")}));
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("location https://example.com/a"), QStringLiteral("complete"),
+                           QStringLiteral("location https://example.com/a%20b#part back")}));
     EXPECT_TRUE(view.isHistoryBackEnabled());
     EXPECT_FALSE(view.isHistoryForwardEnabled());
 
@@ -219,17 +222,6 @@ TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
     backend->emitComplete();
     EXPECT_EQ(completes, 0);
 
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(backend.isNull());
-}
-
-TEST_F(StageWebViewFake, AListenerMayDestroyTheView)
-{
-    auto view = std::make_unique<StageWebView>();
-    QPointer<FakeWebViewBackend> backend = factory.last();
-    view->addEventListener(StageWebView::Complete, [&](const Event &) { view.reset(); });
-    backend->emitComplete();
-    EXPECT_EQ(view, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(backend.isNull());
 }

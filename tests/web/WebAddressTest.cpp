@@ -1,6 +1,6 @@
-#include "support/FakeSystemBrowser.h"
-#include "platform/web/SystemBrowser.h"
 #include "platform/web/WebAddress.h"
+#include "platform/web/SystemBrowser.h"
+#include "support/FakeSystemBrowser.h"
 
 #include <QDesktopServices>
 #include <QObject>
@@ -91,8 +91,9 @@ public Q_SLOTS:
 TEST(SystemBrowser, DesktopBrowserOpensThroughQDesktopServices)
 {
     // Every scheme is caught here, so a refused address that slipped through would show up.
-    const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
-                              QStringLiteral("javascript"), QStringLiteral("data"), QStringLiteral("corvane")};
+    const QStringList schemes{QStringLiteral("http"), QStringLiteral("https"),
+                              QStringLiteral("file"), QStringLiteral("javascript"),
+                              QStringLiteral("data"), QStringLiteral("corvane")};
     UrlCatcher catcher;
     for (const QString &scheme : schemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");

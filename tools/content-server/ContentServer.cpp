@@ -284,7 +284,7 @@ ContentReply ContentServer::routeReply(const Route &route, const ContentRequest 
         if (!value)
             return plain(400, "missing argument " + argument.name.toUtf8());
         if (argument.requiredValue && *value != *argument.requiredValue)
-            return plain(400, "unknown " + argument.name.toUtf8() + ' ' + value->toUtf8());
+            return plain(400, "unknown " + argument.name.toUtf8());
     }
     if (route.file.isEmpty())
         return plain(200, "OK");
@@ -366,8 +366,8 @@ bool ContentServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     for (const auto &[key, value] : std::as_const(reply.headers))
         responder.writeHeader(key, value);
     responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    if (!reply.headOnly && !reply.body.isEmpty())
-        responder.writeBody(reply.body);
+    // The body call also ends the header block, so it is made for HEAD and empty bodies too.
+    responder.writeBody(reply.headOnly ? QByteArray() : reply.body);
 
     // Form bodies are not logged: they carry device registration ids.
     const QByteArray target = in.query.isEmpty() ? in.path : in.path + '?' + in.query;

@@ -3,10 +3,4 @@
 
 #include "services/liveclubconfig/Super_LiveClubConfig.h"
 
-class LiveClubConfig : public Super_LiveClubConfig {
-public:
-    using Super_LiveClubConfig::Super_LiveClubConfig;
-
-protected:
-    void preInitializeService() override { Super_LiveClubConfig::preInitializeService(); }
-};
+CORVANE_SERVICE_CLASS(LiveClubConfig)

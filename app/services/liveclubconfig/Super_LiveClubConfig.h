@@ -4,15 +4,4 @@
 
 #include "services/GeneratedService.h"
 
-class Super_LiveClubConfig : public GeneratedService {
-public:
-    explicit Super_LiveClubConfig(const ServiceContext &context);
-
-    platform::rpc::AsyncTokenPtr getData(int clubid);
-
-protected:
-    void preInitializeService() override {}
-
-private:
-    static const std::shared_ptr<const platform::rpc::XmlReplyFilter> serializer0;
-};
+CORVANE_SERVICE_BASE(LiveClubConfig, int)
