@@ -163,61 +163,42 @@ private:                                                                        
 
 #define CORVANE_VO_BASE(name, Cap, Kind, Type) CORVANE_VO_BASE_##Kind(name, Cap, Type)
 
-#define CORVANE_VO_BASE_Text(name, Cap, Type)                                                                \
+#define CORVANE_VO_VALIDATION(name, Cap, converted)                                                          \
+    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
+    {                                                                                                        \
+        auto &metadata = entityMetadata();                                                                   \
+        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
+                              _doValidationLastValOf##Cap, converted,                                        \
+                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
+    }
+
+// A text, or a record held by identity: the same members over another stored type.
+#define CORVANE_VO_BASE_VALUE(name, Cap, Stored, converted)                                                  \
 public:                                                                                                      \
-    [[nodiscard]] std::optional<QString> name() const                                                        \
+    [[nodiscard]] Stored name() const                                                                        \
     {                                                                                                        \
         return _internal_##name;                                                                             \
     }                                                                                                        \
-    void name(std::optional<QString> value)                                                                  \
+    void name(Stored value)                                                                                  \
     {                                                                                                        \
         if (replaces(_internal_##name, value))                                                               \
             announce(Index_##name, toValue(std::move(value)), toValue(_internal_##name));                    \
     }                                                                                                        \
                                                                                                              \
 private:                                                                                                     \
-    std::optional<QString> _internal_##name;                                                                 \
+    Stored _internal_##name;                                                                                 \
     ValidationResults _doValidationCacheOf##Cap;                                                             \
-    std::optional<QString> _doValidationLastValOf##Cap;                                                      \
+    Stored _doValidationLastValOf##Cap;                                                                      \
     void setterListener##Cap(const Event &)                                                                  \
     {                                                                                                        \
         entityMetadata().invalidateDependentOn##Cap();                                                       \
     }                                                                                                        \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
-    {                                                                                                        \
-        auto &metadata = entityMetadata();                                                                   \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
-                              _doValidationLastValOf##Cap, value.text(),                                     \
-                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
-    }
+    CORVANE_VO_VALIDATION(name, Cap, converted)
 
+#define CORVANE_VO_BASE_Text(name, Cap, Type)                                                                \
+    CORVANE_VO_BASE_VALUE(name, Cap, std::optional<QString>, value.text())
 #define CORVANE_VO_BASE_Record(name, Cap, Type)                                                              \
-public:                                                                                                      \
-    [[nodiscard]] std::shared_ptr<Type> name() const                                                         \
-    {                                                                                                        \
-        return _internal_##name;                                                                             \
-    }                                                                                                        \
-    void name(std::shared_ptr<Type> value)                                                                   \
-    {                                                                                                        \
-        if (replaces(_internal_##name, value))                                                               \
-            announce(Index_##name, toValue(value), toValue(_internal_##name));                               \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    std::shared_ptr<Type> _internal_##name;                                                                  \
-    ValidationResults _doValidationCacheOf##Cap;                                                             \
-    std::shared_ptr<Type> _doValidationLastValOf##Cap;                                                       \
-    void setterListener##Cap(const Event &)                                                                  \
-    {                                                                                                        \
-        entityMetadata().invalidateDependentOn##Cap();                                                       \
-    }                                                                                                        \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
-    {                                                                                                        \
-        auto &metadata = entityMetadata();                                                                   \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
-                              _doValidationLastValOf##Cap, asRecord<Type>(value),                            \
-                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
-    }
+    CORVANE_VO_BASE_VALUE(name, Cap, std::shared_ptr<Type>, asRecord<Type>(value))
 
 #define CORVANE_VO_BASE_Collection(name, Cap, Type)                                                          \
 public:                                                                                                      \
@@ -242,13 +223,7 @@ private:                                                                        
                          [this](const Event &e) { setterListener##Cap(e); });                                \
         entityMetadata().invalidateDependentOn##Cap();                                                       \
     }                                                                                                        \
-    ValidationResults _doValidationFor##Cap(const Value &value)                                              \
-    {                                                                                                        \
-        auto &metadata = entityMetadata();                                                                   \
-        return validateStored(Index_##name, !_internal_##name, _doValidationCacheOf##Cap,                    \
-                              _doValidationLastValOf##Cap, value.collection(),                               \
-                              metadata._##name##IsValidCacheInitialized, metadata.is##Cap##Available());     \
-    }
+    CORVANE_VO_VALIDATION(name, Cap, value.collection())
 
 #define CORVANE_VO_SET_Text(name, Type) name(textFor(Index_##name, value))
 #define CORVANE_VO_SET_Record(name, Type) name(recordFor<Type>(Index_##name, value))

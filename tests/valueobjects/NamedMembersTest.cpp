@@ -198,98 +198,37 @@ TEST(NamedMembers, TextPropertiesTakeNumbersAndTruthsByIndexAsText)
     EXPECT_FALSE(e.url().has_value());
 }
 
-// Views and services reach only the public members: the rest do not compile outside the
-// record classes and the runtime. These concepts ask the compiler from such a place.
-template <typename R>
-concept ReachesInternalValue = requires(R &r)
-{
-    r._internal_title;
-};
-template <typename R>
-concept ReachesValidationCache = requires(R &r)
-{
-    r._doValidationCacheOfTitle;
-};
-template <typename R>
-concept ReachesValidationCallback = requires(R &r)
-{
-    r._doValidationForTitle(platform::Value());
-};
-template <typename R>
-concept ReachesChangeListener = requires(R &r, const platform::Event &e)
-{
-    r.setterListenerTitle(e);
-};
-template <typename R>
-concept ReachesRecordValidity = requires(R &r)
-{
-    r.calculateIsValid();
-    r._isValid;
-};
-template <typename R>
-concept ReachesChangedObjectsField = requires(R &r)
-{
-    r._changedObjects;
-};
-template <typename R>
-concept ReachesSingleChildHook = requires
-{
-    R::initRemoteClassAliasSingleChild();
-};
-template <typename R>
-concept ReachesAllRelatedHook = requires
-{
-    R::initRemoteClassAliasAllRelated();
-};
-template <typename M>
-concept ReachesMetadataInternals = requires(M &m)
-{
-    m._titleIsValidCacheInitialized;
-};
-template <typename M>
-concept ReachesMetadataCalculation = requires(M &m)
-{
-    m.calculateTitleIsValid();
-};
-template <typename M>
-concept ReachesMetadataDer = requires(M &m)
-{
-    m._titleIsValid_der(true);
-};
-template <typename M>
-concept ReachesFireChangeEvent = requires(M &m)
-{
-    m.fireChangeEvent(QString(), platform::Value(), platform::Value());
-};
-template <typename M>
-concept ReachesInstance = requires(M &m)
-{
-    m._instance;
-};
-template <typename R>
-concept ReachesPublicMembers = requires(R &r)
-{
-    r.title();
-    r.title(std::optional<QString>());
-    r._model()->titleIsValid();
-    r._model()->isTitleAvailable();
-    r._model()->invalidateDependentOnTitle();
-    r.getChangedObjects();
-    R::_initRemoteClassAlias();
-};
+// Views and services reach only the public members: the rest do not compile outside the record
+// classes and the runtime. Each check asks the compiler whether the expression would compile here.
+#define REACHABLE(Type, expression)                                                                          \
+    std::is_invocable_v<decltype([](auto &r) -> decltype((void)(expression)) {}), Type &>
 
-static_assert(ReachesPublicMembers<Item> && ReachesPublicMembers<ClubConfig1> && ReachesPublicMembers<Video>);
-static_assert(!ReachesInternalValue<Item> && !ReachesInternalValue<Super_Item> &&
-              !ReachesInternalValue<ClubConfig1>);
-static_assert(!ReachesValidationCache<Item> && !ReachesValidationCallback<Item> &&
-              !ReachesChangeListener<Item>);
-static_assert(!ReachesRecordValidity<Item> && !ReachesChangedObjectsField<Item>);
-static_assert(!ReachesSingleChildHook<Item> && !ReachesAllRelatedHook<Item> &&
-              !ReachesAllRelatedHook<Super_Channel>);
-static_assert(!ReachesMetadataInternals<ItemEntityMetadata> &&
-              !ReachesMetadataCalculation<ItemEntityMetadata>);
-static_assert(!ReachesMetadataDer<ItemEntityMetadata> && !ReachesFireChangeEvent<ItemEntityMetadata>);
-static_assert(!ReachesInstance<ItemEntityMetadata>);
+static_assert(REACHABLE(Item, r.title()) && REACHABLE(Item, r.title(std::optional<QString>())));
+static_assert(REACHABLE(Item, r._model()->titleIsValid()) && REACHABLE(Item, r._model()->isTitleAvailable()));
+static_assert(REACHABLE(Item, r._model()->invalidateDependentOnTitle()) &&
+              REACHABLE(Item, r.getChangedObjects()));
+static_assert(REACHABLE(Item, r._initRemoteClassAlias()) && REACHABLE(ClubConfig1, r.podcastUrl()));
+
+static_assert(!REACHABLE(Item, r._internal_title) && !REACHABLE(Super_Item, r._internal_title));
+static_assert(!REACHABLE(ClubConfig1, r._internal_podcastUrl));
+static_assert(!REACHABLE(Item, r._doValidationCacheOfTitle) &&
+              !REACHABLE(Item, r._doValidationLastValOfTitle));
+static_assert(!REACHABLE(Item, r._doValidationForTitle(platform::Value())));
+static_assert(!REACHABLE(Item, r.setterListenerTitle(std::declval<const platform::Event &>())));
+static_assert(!REACHABLE(Item, r.calculateIsValid()) && !REACHABLE(Item, r._isValid));
+static_assert(!REACHABLE(Item, r.isValid_der(true)) && !REACHABLE(Item, r._changedObjects));
+static_assert(!REACHABLE(Item, r._dminternal_model) && !REACHABLE(Item, r._changeWatcherArray));
+static_assert(!REACHABLE(Item, r.initRemoteClassAliasSingleChild()));
+static_assert(!REACHABLE(Super_Channel, r.initRemoteClassAliasAllRelated()));
+static_assert(!REACHABLE(ItemEntityMetadata, r._titleIsValidCacheInitialized));
+static_assert(!REACHABLE(ItemEntityMetadata, r._titleIsValid) &&
+              !REACHABLE(ItemEntityMetadata, r._titleValidator));
+static_assert(!REACHABLE(ItemEntityMetadata, r.calculateTitleIsValid()));
+static_assert(!REACHABLE(ItemEntityMetadata, r._titleIsValid_der(true)));
+static_assert(!REACHABLE(ItemEntityMetadata, r.titleValidationFailureMessages_der(nullptr)));
+static_assert(!REACHABLE(ItemEntityMetadata,
+                         r.fireChangeEvent(QString(), platform::Value(), platform::Value())));
+static_assert(!REACHABLE(ItemEntityMetadata, r._instance));
 static_assert(!std::is_constructible_v<ItemEntityMetadata, Super_Item *>,
               "only its record makes a metadata object");
 

@@ -326,6 +326,14 @@ TYPED_TEST(RecordPattern, PropertyValidityIsComputedOnFirstDemandOnly)
     EXPECT_EQ(log.events()[0].newValue, Value(true));
     EXPECT_EQ(m.getPropertyValidationFailureMessages(p), Access::emptyArray(m))
         << "a valid property shares the empty list";
+
+    // From one present value to another: valid before and after, nothing to announce.
+    log.clear();
+    this->record->setPropertyValue(0, this->present(0));
+    if (this->cls.properties[0].kind == PropertyKind::Text)
+        this->record->setPropertyValue(0, Value(QStringLiteral("another text")));
+    EXPECT_TRUE(log.events().empty());
+    EXPECT_EQ(m.getPropertyValidationFailureMessages(p), Access::emptyArray(m));
 }
 
 TYPED_TEST(RecordPattern, ChangedObjectsHoldTheRecordOncePerCall)
