@@ -202,29 +202,26 @@ void BM_ListRefill(benchmark::State &state)
 // A feed of the given stories as the news service answers it.
 QByteArray feed()
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                     "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-                     "xmlns:media=\"http://search.yahoo.com/mrss/\" "
-                     "xmlns:feedburner=\"http://rssnamespace.org/feedburner/ext/1.0\">\n<channel>\n"
-                     "<title>Corvane: latest news</title>\n";
-    for (int i = 0; i < Stories; ++i) {
-        const QByteArray n = QByteArray::number(i);
-        const QByteArray link = linkOf(i).toUtf8();
-        xml += "<item>\n"
-               "  <title>Story " + n + ": Corvane &amp;amp; the late winner at the Quay</title>\n"
-               "  <link>" + link + "</link>\n"
-               "  <description><![CDATA[<p><img src=\"http://127.0.0.1:8080/pictures/" + n +
-               ".jpg\"/></p><p>A point on the road as Lind returns and a free kick cancels out an early goal.</p>]]>"
-               "</description>\n"
-               "  <dc:creator>Sam Pryor</dc:creator>\n"
-               "  <category>First team</category>\n  <category>Match report</category>\n"
-               "  <pubDate>Sat, 21 Sep 2024 17:05:00 +0100</pubDate>\n"
-               "  <guid isPermaLink=\"false\">corvane-49-news-" + n + "</guid>\n"
-               "  <media:content url=\"http://127.0.0.1:8080/pictures/" + n +
-               ".jpg\" fileSize=\"16344\" type=\"image/jpeg\"/>\n"
-               "  <feedburner:origLink>" + link + "</feedburner:origLink>\n"
-               "</item>\n";
-    }
+    static const QByteArray entry = R"xml(<item>
+  <title>Story @N: Corvane &amp;amp; the late winner at the Quay</title>
+  <link>@LINK</link>
+  <description><![CDATA[<p><img src="http://127.0.0.1:8080/pictures/@N.jpg"/></p><p>A point on the road as Lind returns and a free kick cancels out an early goal.</p>]]></description>
+  <dc:creator>Sam Pryor</dc:creator>
+  <category>First team</category>
+  <category>Match report</category>
+  <pubDate>Sat, 21 Sep 2024 17:05:00 +0100</pubDate>
+  <guid isPermaLink="false">corvane-49-news-@N</guid>
+  <media:content url="http://127.0.0.1:8080/pictures/@N.jpg" fileSize="16344" type="image/jpeg"/>
+  <feedburner:origLink>@LINK</feedburner:origLink>
+</item>
+)xml";
+    QByteArray xml = R"xml(<?xml version="1.0" encoding="UTF-8"?>
+<rss version="2.0" xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:media="http://search.yahoo.com/mrss/" xmlns:feedburner="http://rssnamespace.org/feedburner/ext/1.0">
+<channel>
+<title>Corvane: latest news</title>
+)xml";
+    for (int i = 0; i < Stories; ++i)
+        xml += QByteArray(entry).replace("@LINK", linkOf(i).toUtf8()).replace("@N", QByteArray::number(i));
     return xml + "</channel>\n</rss>\n";
 }
 

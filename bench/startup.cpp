@@ -67,8 +67,10 @@ public:
     Startup()
     {
         server.respond(testsupport::ConfigPath, testsupport::clubConfigXml());
-        server.respond(testsupport::NewsPath, sampleFile(QStringLiteral("feedmill/news-49.rss"), server.url()));
-        server.respond(testsupport::TablePath, sampleFile(QStringLiteral("feedmill/feeds/49.xml"), server.url()));
+        server.respond(testsupport::NewsPath,
+                       sampleFile(QStringLiteral("feedmill/news-49.rss"), server.url()));
+        server.respond(testsupport::TablePath,
+                       sampleFile(QStringLiteral("feedmill/feeds/49.xml"), server.url()));
     }
 
     // One start; answers false when the configuration was not applied in time.

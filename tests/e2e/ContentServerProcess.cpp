@@ -22,7 +22,8 @@ ContentServerProcess::~ContentServerProcess()
 bool ContentServerProcess::start(int timeoutMs)
 {
     if (!QFileInfo(m_process.program()).isExecutable()) {
-        m_error = QStringLiteral("no content server at %1: build the whole project first").arg(m_process.program());
+        m_error =
+            QStringLiteral("no content server at %1: build the whole project first").arg(m_process.program());
         return false;
     }
     m_process.start();
@@ -36,7 +37,8 @@ bool ContentServerProcess::start(int timeoutMs)
         },
         timeoutMs);
     if (!up || !match.hasMatch()) {
-        m_error = QStringLiteral("content server did not start: %1").arg(QString::fromUtf8(m_process.readAllStandardError()));
+        m_error = QStringLiteral("content server did not start: %1")
+                      .arg(QString::fromUtf8(m_process.readAllStandardError()));
         stop();
         return false;
     }

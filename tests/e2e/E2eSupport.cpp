@@ -74,11 +74,12 @@ bool isBlank(const QImage &image)
 QString saveScreenshot(QWidget *window, const QString &fileName, int timeoutMs)
 {
     QImage shot;
-    if (!waitUntil([&] {
-            shot = window->grab().toImage();
-            return !isBlank(shot);
-        },
-                   timeoutMs, 20))
+    if (!waitUntil(
+            [&] {
+                shot = window->grab().toImage();
+                return !isBlank(shot);
+            },
+            timeoutMs, 20))
         return {};
     const QString path = artifactPath(fileName);
     return shot.save(path) ? path : QString();

@@ -76,6 +76,9 @@ protected:
         app->resize(480, 800);
         app->start();
         ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
+        // A bare virtual display has no window manager to give the window the keyboard.
+        app->activateWindow();
+        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
     }
 
     void TearDown() override
@@ -87,7 +90,10 @@ protected:
     }
 
     [[nodiscard]] ui::ViewNavigator *newsTab() const { return app->theNewsViewNav; }
-    [[nodiscard]] CorvaneHomeView *home() const { return qobject_cast<CorvaneHomeView *>(newsTab()->activeView()); }
+    [[nodiscard]] CorvaneHomeView *home() const
+    {
+        return qobject_cast<CorvaneHomeView *>(newsTab()->activeView());
+    }
 
     // The configuration applied and the news feed shown.
     [[nodiscard]] bool waitForNews() const
@@ -115,6 +121,49 @@ protected:
     {
         press(at);
         release(at);
+    }
+
+    struct OpenStory {
+        NewsStory *view = nullptr;
+        QPointer<QWebEngineView> native;
+        std::shared_ptr<Item> item;
+    };
+
+    // Taps the row, waits for the story screen's page to complete and be painted.
+    void openStory(int row, OpenStory *opened)
+    {
+        ui::List *list = home()->lsNews();
+        opened->item = std::dynamic_pointer_cast<Item>(list->dataProvider()->getItemAt(row).record());
+        ASSERT_TRUE(opened->item && opened->item->link());
+        list->setVerticalScrollPosition(0);
+        ui::ItemRenderer *renderer = list->rendererAt(row);
+        ASSERT_NE(renderer, nullptr);
+        tap(inWindow(renderer, renderer->rect().center()));
+
+        NewsStory *story = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                story = qobject_cast<NewsStory *>(newsTab()->activeView());
+                return story && story->webView();
+            },
+            5000, 1));
+        // Chromium's first start takes far longer than one poll: the listener is in place in time.
+        bool complete = false;
+        story->webView()->addEventListener(web::StageWebView::Complete,
+                                           [&](const Event &) { complete = true; });
+        ASSERT_TRUE(waitUntil([&] { return complete; }, 20000)) << "the page never completed";
+        ASSERT_TRUE(waitForSettledTab());
+        auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
+        ASSERT_NE(backend, nullptr);
+        opened->view = story;
+        opened->native = backend->view();
+        ASSERT_FALSE(opened->native.isNull());
+
+        // The story page's navy masthead shows at the top of the view once Chromium has painted.
+        const QPoint masthead = opened->native->geometry().topLeft() + QPoint(4, 4);
+        const QRgb navy = qRgb(0x0b, 0x39, 0x54);
+        ASSERT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), navy); }, 5000, 20))
+            << "the page was not painted";
     }
 
     e2e::ContentServerProcess server;
@@ -195,31 +244,16 @@ TEST_F(NewsEndToEnd, OpensATappedStoryInTheWebViewAndClosesBackToTheWholeList)
     ui::List *list = list0->lsNews();
     const CollectionPtr stories = list->dataProvider();
     const int rows = list->length();
-    constexpr int Row = 3;
-    const auto item = std::dynamic_pointer_cast<Item>(stories->getItemAt(Row).record());
-    ASSERT_TRUE(item && item->link());
-    ASSERT_EQ(item->title(), u"Report: Kingsbridge Athletic 1-1 Corvane");
-    list->setVerticalScrollPosition(0);
-    ui::ItemRenderer *renderer = list->rendererAt(Row);
-    ASSERT_NE(renderer, nullptr);
 
     // 1. A tap on the row pushes the story screen, which starts the web engine and loads the link.
-    tap(inWindow(renderer, renderer->rect().center()));
-    NewsStory *story = nullptr;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            story = qobject_cast<NewsStory *>(newsTab()->activeView());
-            return story && story->webView();
-        },
-        5000, 1));
-    bool complete = false;
-    story->webView()->addEventListener(web::StageWebView::Complete, [&](const Event &) { complete = true; });
-    ASSERT_TRUE(waitUntil([&] { return complete; }, 20000)) << "the page never completed";
-    ASSERT_TRUE(waitForSettledTab());
-
-    EXPECT_EQ(story->webView()->location(), *item->link());
-    EXPECT_EQ(newsTab()->actionBar()->title(), *item->title());
-    EXPECT_EQ(story->title(), *item->title());
+    OpenStory opened;
+    ASSERT_NO_FATAL_FAILURE(openStory(3, &opened));
+    NewsStory *story = opened.view;
+    const QPointer<QWebEngineView> &native = opened.native;
+    ASSERT_EQ(opened.item->title(), u"Report: Kingsbridge Athletic 1-1 Corvane");
+    EXPECT_EQ(story->webView()->location(), *opened.item->link());
+    EXPECT_EQ(newsTab()->actionBar()->title(), *opened.item->title());
+    EXPECT_EQ(story->title(), *opened.item->title());
 
     // 2. The page lies below the action bar, full width, down to the bottom of the tabbed area.
     const double ratio = app->devicePixelRatioF();
@@ -231,20 +265,9 @@ TEST_F(NewsEndToEnd, OpensATappedStoryInTheWebViewAndClosesBackToTheWholeList)
     EXPECT_EQ(port.left(), 0);
     EXPECT_EQ(port.width(), int(app->width() * ratio));
     EXPECT_LE(port.bottom() + 1, int(app->tabbedAreaHeight() * ratio));
-
-    auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
-    ASSERT_NE(backend, nullptr);
-    QPointer<QWebEngineView> native = backend->view();
-    ASSERT_FALSE(native.isNull());
     EXPECT_TRUE(native->isVisible());
     EXPECT_EQ(native->window(), app.get());
     EXPECT_EQ(native->geometry(), web::toLogicalRect(port, ratio));
-
-    // The story page's navy masthead shows at the top of the view once Chromium has painted.
-    const QPoint masthead = native->geometry().topLeft() + QPoint(4, 4);
-    const QRgb navy = qRgb(0x0b, 0x39, 0x54);
-    EXPECT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), navy); }, 5000, 20))
-        << "the page was not painted";
     const QString shot = e2e::saveScreenshot(app.get(), QStringLiteral("story.png"));
     EXPECT_FALSE(shot.isEmpty());
 
@@ -258,7 +281,8 @@ TEST_F(NewsEndToEnd, OpensATappedStoryInTheWebViewAndClosesBackToTheWholeList)
     if (storyAlive) {
         EXPECT_EQ(storyAlive->webView(), nullptr);
     }
-    ASSERT_TRUE(waitUntil([&] { return newsTab()->activeView() == list0 && !newsTab()->isTransitionRunning(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return newsTab()->activeView() == list0 && !newsTab()->isTransitionRunning(); }));
     EXPECT_EQ(newsTab()->length(), 1);
     EXPECT_EQ(list0->lsNews(), list);
     EXPECT_EQ(list->dataProvider(), stories);
@@ -268,6 +292,51 @@ TEST_F(NewsEndToEnd, OpensATappedStoryInTheWebViewAndClosesBackToTheWholeList)
     EXPECT_EQ(newsTab()->actionBar()->title(), u"Latest News");
     // Nothing was opened outside the app.
     EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(NewsEndToEnd, TheBackKeyClosesTheStoryLikeTheCloseButton)
+{
+    ASSERT_TRUE(waitForNews());
+    CorvaneHomeView *list0 = home();
+    OpenStory opened;
+    ASSERT_NO_FATAL_FAILURE(openStory(0, &opened));
+    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(opened.native.isNull());
+    EXPECT_EQ(liveWebViews(), 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return newsTab()->activeView() == list0 && !newsTab()->isTransitionRunning(); }));
+    EXPECT_EQ(newsTab()->length(), 1);
+    EXPECT_EQ(newsTab()->actionBar()->title(), u"Latest News");
+}
+
+// Fails today: once a tap has put the keyboard in the page, Chromium takes the Escape press
+// and hands only the release back to the window, so the back key never reaches the frame
+// (also with a real X key event). The frame should catch the back key before the focused
+// widget does, e.g. with a window shortcut: the ShortcutOverride for Escape is left unaccepted.
+TEST_F(NewsEndToEnd, DISABLED_TheBackKeyWhileThePageHasTheFocusClosesTheStory)
+{
+    ASSERT_TRUE(waitForNews());
+    CorvaneHomeView *list0 = home();
+    OpenStory opened;
+    ASSERT_NO_FATAL_FAILURE(openStory(0, &opened));
+
+    // A tap on the page gives it the keyboard; Escape then goes to Chromium first.
+    // (Without a window manager the window loses the keyboard when the web view is made.)
+    app->activateWindow();
+    ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
+    QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, opened.native->geometry().center());
+    ASSERT_TRUE(waitUntil([&] {
+        const QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == opened.native || opened.native->isAncestorOf(focus));
+    })) << "the page did not take the focus";
+    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
+
+    ASSERT_TRUE(waitUntil([&] { return opened.native.isNull(); })) << "the web view was not disposed of";
+    EXPECT_EQ(liveWebViews(), 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return newsTab()->activeView() == list0 && !newsTab()->isTransitionRunning(); }));
+    EXPECT_EQ(newsTab()->length(), 1);
+    EXPECT_GT(list0->lsNews()->length(), 20);
 }
 
 TEST_F(NewsEndToEnd, PullingTheListDownAsksForTheNewsOnceMoreAndClosesTheStripOnTheReply)
