@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -74,16 +75,21 @@ public:
     }
 
     // One start; answers false when the configuration was not applied in time.
-    bool run(double *constructMs, double *startMs, double *totalMs)
+    // A fresh network access pays for its thread and connection as a real start does; the
+    // shared one shows what is left when the connection is already open.
+    bool run(bool freshNetwork, double *constructMs, double *startMs, double *totalMs)
     {
         ClubConfig::reset();
         NewsRendererIconControl::reset();
-        auto network = std::make_unique<platform::rpc::NetworkAccess>();
+        std::unique_ptr<platform::rpc::NetworkAccess> fresh;
+        if (freshNetwork)
+            fresh = std::make_unique<platform::rpc::NetworkAccess>();
+        platform::rpc::NetworkAccess *network = freshNetwork ? fresh.get() : &shared;
         AppContext context;
         context.settings = AppSettings::defaults();
         context.settings.mainBase = server.url();
         context.settings.secondBase = server.url();
-        context.network = network.get();
+        context.network = network;
         context.browser = &browser;
         context.analytics = &analytics;
 
@@ -99,7 +105,7 @@ public:
 
         app.reset();
         drain();
-        network.reset();
+        fresh.reset();
         drain();
         ClubConfig::reset();
         NewsRendererIconControl::reset();
@@ -107,6 +113,7 @@ public:
     }
 
     testsupport::LoopbackServer server;
+    platform::rpc::NetworkAccess shared;
     testsupport::FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
 };
@@ -117,7 +124,7 @@ Startup &startup()
     return s;
 }
 
-void measure(benchmark::State &state)
+void measure(benchmark::State &state, bool freshNetwork)
 {
     double construct = 0;
     double start = 0;
@@ -125,7 +132,7 @@ void measure(benchmark::State &state)
     double sumStart = 0;
     for (auto _ : state) {
         double total = 0;
-        if (!startup().run(&construct, &start, &total)) {
+        if (!startup().run(freshNetwork, &construct, &start, &total)) {
             state.SkipWithError("the configuration was not applied");
             break;
         }
@@ -143,17 +150,28 @@ void measure(benchmark::State &state)
 // The process's first start: styles, fonts, pictures and the network stack are loaded on it.
 void BM_FirstStartup(benchmark::State &state)
 {
-    measure(state);
+    static bool ran = false;
+    if (std::exchange(ran, true)) {
+        state.SkipWithError("only the process's first start is a first start");
+        return;
+    }
+    measure(state, true);
 }
 
-// Every later start in the same process.
+// Every later start in the same process; argument 1: with a network access of its own.
 void BM_StartupToConfigurationApplied(benchmark::State &state)
 {
-    measure(state);
+    measure(state, state.range(0) == 1);
 }
 
 BENCHMARK(BM_FirstStartup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupToConfigurationApplied)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToConfigurationApplied)
+    ->ArgName("freshNetwork")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
