@@ -168,11 +168,13 @@ TEST_F(ListFixture, PullingPastTheTopGoesBelowZeroAndSpringsBackOnRelease)
         const char *name;
         bool touch;
     };
+    // The test owns the device it makes.
+    std::unique_ptr<QPointingDevice> touchscreen(QTest::createTouchDevice());
+    QPointingDevice *device = touchscreen.get();
     for (const Case &c : {Case{"mouse", false}, Case{"touch", true}}) {
         SCOPED_TRACE(c.name);
         events.clear();
         positions.clear();
-        QPointingDevice *device = QTest::createTouchDevice();
         const QPoint start(100, 40);
         if (c.touch) {
             QTest::touchEvent(&list, device).press(0, start);
