@@ -124,34 +124,48 @@ void BM_ItemSetTextWithListener(benchmark::State &state)
 }
 BENCHMARK(BM_ItemSetTextWithListener);
 
-// Heap bytes per record, texts excluded (they are shared with the source values).
+// Heap bytes per record, texts excluded (they are shared with the source values). The metadata
+// is made when first needed, so an Item as the mapping leaves it has none; the second figure
+// is an Item whose metadata has been asked for.
 void BM_ItemMemory(benchmark::State &state)
 {
     const EntryTexts t;
     constexpr int Count = 1000;
-    long long emptyBytes = 0, emptyAllocs = 0, filledBytes = 0, filledAllocs = 0;
-    for (auto _ : state) {
-        std::vector<std::shared_ptr<Item>> empty;
-        std::vector<platform::RecordPtr> filled;
-        empty.reserve(Count);
-        filled.reserve(Count);
+    struct Figure {
+        long long bytes = 0;
+        long long allocations = 0;
+    };
+    Figure bare, withMetadata, filled;
+    const auto measure = [](Figure &f, const auto &make) {
         const long long b0 = g_bytes.load(), a0 = g_allocations.load();
-        for (int i = 0; i < Count; ++i)
-            empty.push_back(std::make_shared<Item>());
-        const long long b1 = g_bytes.load(), a1 = g_allocations.load();
-        for (int i = 0; i < Count; ++i)
-            filled.push_back(makeFilledItem(t));
-        const long long b2 = g_bytes.load(), a2 = g_allocations.load();
-        emptyBytes = (b1 - b0) / Count;
-        emptyAllocs = (a1 - a0) / Count;
-        filledBytes = (b2 - b1) / Count;
-        filledAllocs = (a2 - a1) / Count;
+        make();
+        f.bytes = (g_bytes.load() - b0) / Count;
+        f.allocations = (g_allocations.load() - a0) / Count;
+    };
+    for (auto _ : state) {
+        std::vector<std::shared_ptr<Item>> items;
+        std::vector<platform::RecordPtr> filledItems;
+        items.reserve(Count);
+        filledItems.reserve(Count);
+        measure(bare, [&] {
+            for (int i = 0; i < Count; ++i)
+                items.push_back(std::make_shared<Item>());
+        });
+        measure(withMetadata, [&] {
+            for (const auto &item : items)
+                benchmark::DoNotOptimize(item->_model());
+        });
+        measure(filled, [&] {
+            for (int i = 0; i < Count; ++i)
+                filledItems.push_back(makeFilledItem(t));
+        });
     }
-    state.counters["bytes_per_item"] = double(emptyBytes);
-    state.counters["allocs_per_item"] = double(emptyAllocs);
-    state.counters["bytes_per_filled_item"] = double(filledBytes);
-    state.counters["allocs_per_filled_item"] = double(filledAllocs);
-    state.SetLabel("bytes_per_item: Item with its metadata; filled: with its collection and 3 held records");
+    state.counters["bytes_per_item"] = double(bare.bytes);
+    state.counters["bytes_per_item_with_metadata"] = double(bare.bytes + withMetadata.bytes);
+    state.counters["allocs_per_item_with_metadata"] = double(bare.allocations + withMetadata.allocations);
+    state.counters["bytes_per_filled_item"] = double(filled.bytes);
+    state.counters["allocs_per_filled_item"] = double(filled.allocations);
+    state.SetLabel("filled: with its collection and 3 held records, no metadata asked for");
 }
 BENCHMARK(BM_ItemMemory)->Iterations(3);
 

@@ -39,7 +39,7 @@ void RecordBase::clearChangedObjects()
 
 void RecordBase::setModelObject(std::shared_ptr<RecordMetadata> model)
 {
-    if (!model || model == _dminternal_model)
+    if (!model || model.get() == &modelObject())
         return;
     std::shared_ptr<RecordMetadata> old = std::exchange(_dminternal_model, std::move(model));
     if (hasAnyListener()) {
@@ -122,7 +122,7 @@ TextListPtr RecordBase::storedList(TextListPtr &field)
 
 bool RecordBase::calculateIsValid()
 {
-    RecordMetadata &metadata = *_dminternal_model;
+    RecordMetadata &metadata = modelObject();
     QStringList messages;
     bool valid = true;
     for (int i = 0; i < m_schema->count(); ++i) {
@@ -144,7 +144,7 @@ void RecordBase::isValid_der(bool value)
         return;
     const bool old = std::exchange(_isValid, value);
     static const QString name = QStringLiteral("isValid");
-    _dminternal_model->fireChangeEvent(name, Value(old), Value(value));
+    modelObject().fireChangeEvent(name, Value(old), Value(value));
 }
 
 void RecordBase::setRecordList(TextListPtr &field, TextListPtr list, const QString &eventName)
@@ -153,7 +153,7 @@ void RecordBase::setRecordList(TextListPtr &field, TextListPtr list, const QStri
     if (list == old || (old->isEmpty() && list->isEmpty()))
         return;
     field = std::move(list);
-    _dminternal_model->fireChangeEvent(eventName, Value(std::move(old)), Value(field));
+    modelObject().fireChangeEvent(eventName, Value(std::move(old)), Value(field));
 }
 
 void RecordBase::invalidConstraints_der(TextListPtr list)

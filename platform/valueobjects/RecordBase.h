@@ -52,8 +52,20 @@ public:
 protected:
     explicit RecordBase(const RecordSchema &schema);
 
-    [[nodiscard]] RecordMetadata &modelObject() const { return *_dminternal_model; }
-    [[nodiscard]] const std::shared_ptr<RecordMetadata> &modelPointer() const { return _dminternal_model; }
+    // The record's metadata, made when first needed: a record nobody validates or asks about
+    // never pays for one, and a write then costs one test of this pointer.
+    [[nodiscard]] RecordMetadata &modelObject() const
+    {
+        if (!_dminternal_model)
+            _dminternal_model = makeModel();
+        return *_dminternal_model;
+    }
+    [[nodiscard]] RecordMetadata *madeModel() const { return _dminternal_model.get(); }
+    [[nodiscard]] const std::shared_ptr<RecordMetadata> &modelPointer() const
+    {
+        (void)modelObject();
+        return _dminternal_model;
+    }
     // The _model setter: another object is stored and announced as "_model"; null is refused,
     // since every property write goes through the metadata.
     void setModelObject(std::shared_ptr<RecordMetadata> model);
@@ -139,6 +151,7 @@ private:
     template <typename> friend struct Internal;
 
     // Per-property work by index, generated for each record from its schema.
+    [[nodiscard]] virtual std::shared_ptr<RecordMetadata> makeModel() const = 0;
     virtual void clearValidationCache(int index) = 0;
     virtual ValidationResults validateProperty(int index, const Value &value) = 0;
     [[nodiscard]] virtual ValidationResults validationCache(int index) const = 0;
@@ -153,7 +166,7 @@ private:
 
     const RecordSchema *m_schema;
     const RecordClass *m_recordClass;
-    std::shared_ptr<RecordMetadata> _dminternal_model;
+    mutable std::shared_ptr<RecordMetadata> _dminternal_model;
     bool _cacheInitialized_isValid = false;
     bool _isValid = false;
     IManagingService *_managingService = nullptr;

@@ -191,7 +191,8 @@ private:                                                                        
     Stored _doValidationLastValOf##Cap;                                                                      \
     void setterListener##Cap(const Event &)                                                                  \
     {                                                                                                        \
-        entityMetadata().invalidateDependentOn##Cap();                                                       \
+        if (Metadata *metadata = madeEntityMetadata())                                                       \
+            metadata->invalidateDependentOn##Cap();                                                          \
     }                                                                                                        \
     CORVANE_VO_VALIDATION(name, Cap, converted)
 
@@ -221,7 +222,8 @@ private:                                                                        
     {                                                                                                        \
         followCollection(event, _collectionSubscriptionOf##Cap,                                              \
                          [this](const Event &e) { setterListener##Cap(e); });                                \
-        entityMetadata().invalidateDependentOn##Cap();                                                       \
+        if (Metadata *metadata = madeEntityMetadata())                                                       \
+            metadata->invalidateDependentOn##Cap();                                                          \
     }                                                                                                        \
     CORVANE_VO_VALIDATION(name, Cap, value.collection())
 
@@ -263,6 +265,7 @@ private:                                                                        
         using Event = ::platform::Event;                                                                     \
         using Value = ::platform::Value;                                                                     \
         using ValidationResults = ::platform::valueobjects::ValidationResults;                               \
+        using Metadata = R##EntityMetadata;                                                                  \
                                                                                                              \
     public:                                                                                                  \
         enum PropertyIndex { CORVANE_SCHEMA_##R(CORVANE_VO_INDEX) PropertyCount };                           \
@@ -298,6 +301,14 @@ private:                                                                        
         static void initRemoteClassAliasAllRelated()                                                         \
         {                                                                                                    \
             ::platform::valueobjects::callRelatedAliasHooks(schema().recordClass);                           \
+        }                                                                                                    \
+        [[nodiscard]] R##EntityMetadata *madeEntityMetadata() const                                          \
+        {                                                                                                    \
+            return static_cast<R##EntityMetadata *>(madeModel());                                            \
+        }                                                                                                    \
+        [[nodiscard]] std::shared_ptr<::platform::valueobjects::RecordMetadata> makeModel() const override   \
+        {                                                                                                    \
+            return std::make_shared<R##EntityMetadata>(R##EntityMetadata::Key(), const_cast<Self *>(this));  \
         }                                                                                                    \
         [[nodiscard]] R##EntityMetadata &entityMetadata() const                                              \
         {                                                                                                    \
@@ -370,10 +381,7 @@ private:                                                                        
         (void)classInitialised;                                                                              \
         return s;                                                                                            \
     }                                                                                                        \
-    inline Super_##R::Super_##R() : ::platform::valueobjects::RecordBase(schema())                           \
-    {                                                                                                        \
-        _model(std::make_shared<R##EntityMetadata>(R##EntityMetadata::Key(), this));                         \
-    }                                                                                                        \
+    inline Super_##R::Super_##R() : ::platform::valueobjects::RecordBase(schema()) {}                        \
     inline R##EntityMetadata::R##EntityMetadata(Key, Super_##R *instance)                                    \
         : ::platform::valueobjects::RecordMetadata(Super_##R::schema(), instance)                            \
     {                                                                                                        \

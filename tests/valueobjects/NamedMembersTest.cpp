@@ -51,7 +51,9 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
 
     static void touchRecordLevel(Item &r)
     {
-        EXPECT_NE(r._dminternal_model, nullptr);
+        EXPECT_EQ(r._dminternal_model, nullptr) << "made when first needed";
+        r.title(QStringLiteral("a write needs no metadata"));
+        EXPECT_EQ(r._dminternal_model, nullptr);
         EXPECT_FALSE(r._cacheInitialized_isValid);
         EXPECT_FALSE(r._isValid);
         EXPECT_EQ(r._managingService, nullptr);
@@ -59,7 +61,7 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
         EXPECT_EQ(r._changeWatcherArray.size(), 18u);
         EXPECT_FALSE(r.calculateIsValid());
         EXPECT_TRUE(r._cacheInitialized_isValid);
-        EXPECT_EQ(r._validationFailureMessages->size(), 18);
+        EXPECT_EQ(r._validationFailureMessages->size(), 17);
 
         EventLog log(*r._model());
         r.isValid_der(true);

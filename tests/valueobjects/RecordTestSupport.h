@@ -52,13 +52,10 @@ template <> struct platform::valueobjects::Internal<recordtests::Tag> {
     {
         return m.propertyValidityComputed(index);
     }
-    static void invalidate(RecordBase &r, int index) { r._dminternal_model->invalidateAt(index); }
+    static void invalidate(RecordBase &r, int index) { r.modelObject().invalidateAt(index); }
     static TextListPtr emptyArray(const RecordMetadata &m) { return m.emptyArray(); }
-    static RecordMetadata &metadata(const RecordBase &r) { return *r._dminternal_model; }
-    static bool propertyIsValid(RecordBase &r, int index)
-    {
-        return r._dminternal_model->propertyIsValid(index);
-    }
+    static RecordMetadata &metadata(const RecordBase &r) { return r.modelObject(); }
+    static bool propertyIsValid(RecordBase &r, int index) { return r.modelObject().propertyIsValid(index); }
     static TextListPtr invalidConstraintsField(RecordBase &r) { return r._invalidConstraints; }
     template <typename R> static void singleChild() { R::initRemoteClassAliasSingleChild(); }
     template <typename R> static void allRelated() { R::initRemoteClassAliasAllRelated(); }
