@@ -1,8 +1,9 @@
-// Mapping RSS feeds and a configuration reply onto records, beside a bare pugixml
+// Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
 // parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
-#include "support/TestRecords.h"
-
+#include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/XmlReplyFilter.h"
+#include "valueObjects/ClubConfig1.h"
+#include "valueObjects/Item.h"
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
@@ -73,8 +74,8 @@ QByteArray configReply()
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<clubconfig>\n";
     int i = 0;
-    for (const QString &name : testsupport::configPropertyNames()) {
-        const QByteArray n = name.toUtf8();
+    for (const auto &property : ClubConfig1::staticRecordClass().properties) {
+        const QByteArray n = property.name.toUtf8();
         xml += "  <" + n + ">" + words(i++, 24) + "</" + n + ">\n";
     }
     return xml + "</clubconfig>\n";
@@ -109,12 +110,12 @@ private:
     std::vector<Value> m_values;
 };
 
-// The feed entry schema of the test records, over bare records.
+// Item's schema over bare records.
 struct BareSchema {
-    valueobjects::RecordClass item = testsupport::feedItemClass();
-    valueobjects::RecordClass enclosure = testsupport::enclosureClass();
-    valueobjects::RecordClass media = testsupport::mediaContentClass();
-    valueobjects::RecordClass guid = testsupport::guidClass();
+    valueobjects::RecordClass item = Item::staticRecordClass();
+    valueobjects::RecordClass enclosure = Enclosure::staticRecordClass();
+    valueobjects::RecordClass media = Media_content::staticRecordClass();
+    valueobjects::RecordClass guid = Guid::staticRecordClass();
     BareSchema()
     {
         item.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().item)); };
@@ -122,11 +123,11 @@ struct BareSchema {
         media.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().media)); };
         guid.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().guid)); };
         for (auto &p : item.properties) {
-            if (p.recordClass == &testsupport::enclosureClass())
+            if (p.recordClass == &Enclosure::staticRecordClass())
                 p.recordClass = &enclosure;
-            else if (p.recordClass == &testsupport::mediaContentClass())
+            else if (p.recordClass == &Media_content::staticRecordClass())
                 p.recordClass = &media;
-            else if (p.recordClass == &testsupport::guidClass())
+            else if (p.recordClass == &Guid::staticRecordClass())
                 p.recordClass = &guid;
         }
     }
@@ -152,7 +153,7 @@ void BM_MapFeedIntoRecords(benchmark::State &state)
     const ElementPath path = *ElementPath::parse(u"/::channel/::item");
     for (auto _ : state) {
         QByteArray buffer(source.constData(), source.size()); // the parse overwrites it
-        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &testsupport::feedItemClass());
+        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
         if (!mapping.value.collection() || mapping.value.collection()->length() != items)
             state.SkipWithError("mapping failed");
         benchmark::DoNotOptimize(mapping);
@@ -231,7 +232,7 @@ void BM_MapConfigReply(benchmark::State &state)
     const ElementPath path = *ElementPath::parse(u"/");
     for (auto _ : state) {
         QByteArray buffer(source.constData(), source.size());
-        XmlMapping mapping = filter.deserialize(buffer, path, &testsupport::configClass(), nullptr);
+        XmlMapping mapping = filter.deserialize(buffer, path, &ClubConfig1::staticRecordClass(), nullptr);
         if (!mapping.value.record())
             state.SkipWithError("mapping failed");
         benchmark::DoNotOptimize(mapping);
@@ -253,6 +254,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    for (int items : {100, 1000, 10000})
+        feedOf(items); // made before timing starts, outside any benchmark
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -34,7 +34,10 @@ void NetworkAccess::setTransferTimeout(std::chrono::milliseconds timeout)
 
 QNetworkRequest NetworkAccess::request(const QUrl &url) const
 {
-    QNetworkRequest request(url);
+    // Only the web: the manager would also read file:, qrc: and data: addresses. An empty
+    // address fails like any unreachable one, through the reply.
+    const QString scheme = url.scheme().toLower();
+    QNetworkRequest request(scheme == u"http" || scheme == u"https" ? url : QUrl());
     request.setHeader(QNetworkRequest::UserAgentHeader, m_userAgent);
     request.setTransferTimeout(int(m_transferTimeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);

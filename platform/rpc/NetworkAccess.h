@@ -44,6 +44,7 @@ public:
     [[nodiscard]] qint64 maxReplySize() const { return m_maxReplySize; }
     [[nodiscard]] const QString &userAgent() const { return m_userAgent; }
 
+    // Requests to other than http and https addresses fail through their reply.
     [[nodiscard]] ReplyPtr get(const QUrl &url);
     [[nodiscard]] ReplyPtr post(const QUrl &url, const QByteArray &body, const QByteArray &contentType);
 

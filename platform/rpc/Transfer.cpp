@@ -63,11 +63,13 @@ void Transfer::readAvailable()
 
 void Transfer::abortWith(Abort reason)
 {
-    if (!m_reply || m_abort != Abort::None || m_reply->isFinished())
+    if (!m_reply || m_abort != Abort::None)
         return;
+    // Also when the reply has already finished: its outcome is this fault, not its bytes.
     m_abort = reason;
     m_body.clear();
-    m_reply->abort(); // finished() follows, queued
+    if (!m_reply->isFinished())
+        m_reply->abort(); // finished() follows, queued
 }
 
 void Transfer::finish()

@@ -29,21 +29,28 @@ constexpr int MaxRecordDepth = 64;
 // pcdata whitespace is dropped between elements, kept as an element's only content.
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
+// Hashes prefix + "_" + local (local alone without a prefix) from its length and three of
+// its characters: property names of one record differ there, and the full compare follows.
 std::uint32_t hashName(std::string_view prefix, std::string_view local)
 {
-    std::uint32_t h = 2166136261u;
-    const auto mix = [&h](char c) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 16777619u;
+    const std::size_t length = prefix.empty() ? local.size() : prefix.size() + 1 + local.size();
+    if (length == 0)
+        return 0;
+    const auto at = [&](std::size_t i) -> unsigned char {
+        if (prefix.empty())
+            return static_cast<unsigned char>(local[i]);
+        if (i < prefix.size())
+            return static_cast<unsigned char>(prefix[i]);
+        if (i == prefix.size())
+            return '_';
+        return static_cast<unsigned char>(local[i - prefix.size() - 1]);
     };
-    if (!prefix.empty()) {
-        for (char c : prefix)
-            mix(c);
-        mix('_');
-    }
-    for (char c : local)
-        mix(c);
-    return h;
+    std::uint32_t h = std::uint32_t(length);
+    h = h * 31u + at(0);
+    h = h * 31u + at(length - 1);
+    h = h * 31u + at(length / 2);
+    h *= 2654435761u;
+    return h ^ (h >> 15);
 }
 
 bool isText(pugi::xml_node node)
@@ -190,29 +197,39 @@ public:
                 continue;
             const std::string_view prefix = name[5] == ':' ? std::string_view(name + 6) : std::string_view();
             m_scope.push_back({prefix, classify(a.value(), prefix.empty())});
+            if (prefix.empty())
+                ++m_defaultDeclarations;
             ++pushed;
         }
         return pushed;
     }
-    void pop(std::size_t count) { m_scope.resize(m_scope.size() - count); }
+    void pop(std::size_t count)
+    {
+        for (std::size_t i = m_scope.size() - count; i < m_scope.size(); ++i)
+            if (m_scope[i].prefix.empty())
+                --m_defaultDeclarations;
+        m_scope.resize(m_scope.size() - count);
+    }
 
     [[nodiscard]] ResolvedName resolveElement(const char *name) const
     {
-        const char *colon = std::strchr(name, ':');
-        if (!colon) {
+        const char *colon = nullptr;
+        const std::string_view whole = scanName(name, colon);
+        if (colon)
+            return resolvePrefixed(whole, colon);
+        if (m_defaultDeclarations > 0)
             for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
                 if (it->prefix.empty())
-                    return {it->ns, name};
-            return {NoNamespace, name};
-        }
-        return resolvePrefixed(name, colon);
+                    return {it->ns, whole};
+        return {NoNamespace, whole};
     }
 
     // Unprefixed attributes are in no namespace, whatever the default namespace is.
     [[nodiscard]] ResolvedName resolveAttribute(const char *name) const
     {
-        const char *colon = std::strchr(name, ':');
-        return colon ? resolvePrefixed(name, colon) : ResolvedName{NoNamespace, name};
+        const char *colon = nullptr;
+        const std::string_view whole = scanName(name, colon);
+        return colon ? resolvePrefixed(whole, colon) : ResolvedName{NoNamespace, whole};
     }
 
     [[nodiscard]] static std::string_view prefixOf(int ns)
@@ -354,10 +371,21 @@ private:
         return OtherNamespace;
     }
 
-    [[nodiscard]] ResolvedName resolvePrefixed(const char *name, const char *colon) const
+    // The name's length and its first colon, in one pass.
+    static std::string_view scanName(const char *name, const char *&colon)
     {
-        const std::string_view prefix(name, std::size_t(colon - name));
-        const std::string_view local(colon + 1);
+        const char *p = name;
+        for (; *p; ++p)
+            if (*p == ':' && !colon)
+                colon = p;
+        return {name, std::size_t(p - name)};
+    }
+
+    [[nodiscard]] ResolvedName resolvePrefixed(std::string_view whole, const char *colon) const
+    {
+        const std::size_t at = std::size_t(colon - whole.data());
+        const std::string_view prefix = whole.substr(0, at);
+        const std::string_view local = whole.substr(at + 1);
         for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
             if (it->prefix == prefix)
                 return {it->ns, local};
@@ -378,6 +406,7 @@ private:
 
     const XmlReplyFilter &m_filter;
     std::vector<Declaration> m_scope;
+    int m_defaultDeclarations = 0;
     QVarLengthArray<std::pair<const RecordClass *, const XmlReplyFilter::ClassLookup *>, 8> m_recent;
 };
 

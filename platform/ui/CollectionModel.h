@@ -9,8 +9,6 @@
 
 #include <functional>
 
-Q_DECLARE_METATYPE(platform::Value)
-
 namespace platform::ui {
 
 class CollectionModel : public QAbstractListModel {

@@ -39,8 +39,10 @@ void List::setItemRendererFactory(RendererFactory factory)
     m_factory = std::move(factory);
     m_rows.clear();
     m_free.clear();
-    for (ItemRenderer *r : std::exchange(m_all, {}))
+    for (ItemRenderer *r : std::exchange(m_all, {})) {
+        r->hide();
         r->deleteLater();
+    }
     m_measuredRowHeight = 0;
     layoutRows();
 }

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -211,6 +212,13 @@ void TabbedViewNavigatorApplication::keyPressEvent(QKeyEvent *e)
         return;
     }
     QWidget::keyPressEvent(e);
+}
+
+void TabbedViewNavigatorApplication::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
+    if (!m_started && !e->spontaneous())
+        start();
 }
 
 void TabbedViewNavigatorApplication::layoutChrome()

@@ -58,7 +58,8 @@ public:
     [[nodiscard]] double densityScale() const { return runtimeDPI() / double(ApplicationDPI); }
 
     // Dispatches "initialize", shows the window, makes the selected tab's first view and, on a
-    // later frame once that view has completed, dispatches "creationComplete". Once only.
+    // later frame once that view has completed, dispatches "creationComplete". Once only;
+    // showing the window first starts it too.
     void start();
     [[nodiscard]] bool isStarted() const { return m_started; }
     [[nodiscard]] bool isCreationComplete() const { return m_creationComplete; }
@@ -69,6 +70,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
+    void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:

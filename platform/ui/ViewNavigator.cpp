@@ -45,10 +45,10 @@ ViewNavigator::~ViewNavigator()
     if (m_animation)
         m_animation->stop();
     m_afterTransition = nullptr;
-    // Views go while this navigator is whole: their destructors may still reach it.
-    for (Entry &e : m_stack)
-        delete e.view.data();
+    // Views go while this navigator is whole, those waiting for deletion too: their
+    // destructors may still reach it and the application.
     m_stack.clear();
+    qDeleteAll(m_content->findChildren<View *>(Qt::FindDirectChildrenOnly));
 }
 
 View *ViewNavigator::activeView() const
@@ -86,7 +86,6 @@ void ViewNavigator::retire(Entry *entry, View *view, bool keepIfNever)
         entry->view = nullptr;
     view->hide();
     // Later, not now: the view may be running the very handler that navigated away.
-    view->m_navigator = nullptr;
     view->deleteLater();
 }
 

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Corvane, PodcastTab,
                                            PodcastCase{"selfClosing", "<podcastUrl/>", 6},
                                            PodcastCase{"blank", "<podcastUrl> </podcastUrl>", 7},
                                            PodcastCase{"address", "<podcastUrl>http://x/p</podcastUrl>", 7}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &param) { return std::string(param.param.name); });
 
 struct ColourCase {
     const char *name;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Corvane, TabBarColour,
                                            ColourCase{"hash", "#123456", qRgb(0, 0, 0)},
                                            ColourCase{"junk", "teal", qRgb(0, 0, 0)},
                                            ColourCase{"blank", "  ", qRgb(0, 0, 0)}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto &param) { return std::string(param.param.name); });
 
 struct FaultCase {
     const char *name;
@@ -189,11 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"refused",
                   [](auto &, LoopbackServer &, AppContext &c) { c.settings.mainBase = LoopbackServer::refusedUrl(); }},
         FaultCase{"timeout",
-                  [](CorvaneStartup &t, LoopbackServer &s, AppContext &) {
+                  [](CorvaneStartup &fixture, LoopbackServer &s, AppContext &) {
                       LoopbackServer::Reply never;
                       never.mode = LoopbackServer::Mode::Never;
                       s.setReply(ConfigPath, never);
-                      t.network.setTransferTimeout(std::chrono::milliseconds(300));
+                      fixture.network.setTransferTimeout(std::chrono::milliseconds(300));
                   }},
         FaultCase{"closed",
                   [](auto &, LoopbackServer &s, AppContext &) {
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                       s.setReply(ConfigPath, closed);
                   },
                   2}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)
 {

@@ -6,6 +6,9 @@
 
 #include "platform/rpc/HttpClient.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -100,6 +103,24 @@ TEST_F(Http, FailuresAreFaultEvents)
     EXPECT_EQ(missingLog.fault.faultCode, FaultCode::HttpStatus);
     EXPECT_EQ(missingLog.fault.httpStatus, 404);
     EXPECT_EQ(refusedLog.fault.faultCode, FaultCode::Connection);
+}
+
+TEST_F(Http, OnlyWebAddressesAreFetched)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile local(dir.filePath(QStringLiteral("local.xml")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("<secret/>");
+    local.close();
+    for (const QUrl &url : {QUrl::fromLocalFile(local.fileName()), QUrl(QStringLiteral("data:text/xml,<a/>")),
+                            QUrl(QStringLiteral("qrc:/anything"))}) {
+        const HttpCallPtr call = client.get(url);
+        CallLog log(*call);
+        ASSERT_TRUE(waitFor([&] { return log.completes + log.faults == 1; })) << url.toString().toStdString();
+        EXPECT_EQ(log.faults, 1) << url.toString().toStdString();
+        EXPECT_TRUE(log.body.isEmpty());
+    }
 }
 
 TEST_F(Http, SameSchemeRedirectsAreFollowed)

@@ -271,6 +271,15 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
              return s.url(QStringLiteral("/x"));
          },
          FaultCode::TooLarge, 200},
+        {"over the size limit, unannounced",
+         [&](LoopbackServer &s, NetworkAccess &n) {
+             n.setMaxReplySize(1024);
+             LoopbackServer::Reply r = reply(200, "<c><title>" + QByteArray(4096, 'x') + "</title></c>");
+             r.sendContentLength = false;
+             s.setReply(QStringLiteral("/x"), r);
+             return s.url(QStringLiteral("/x"));
+         },
+         FaultCode::TooLarge, 200},
         {"over the size limit, without end and unannounced",
          [&](LoopbackServer &s, NetworkAccess &n) {
              n.setMaxReplySize(256 * 1024);

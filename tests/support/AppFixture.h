@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "support/FakeSystemBrowser.h"
+#include "support/FakeWebView.h"
 #include "support/LoopbackServer.h"
 
 #include "platform/extensions/Analytics.h"
@@ -23,6 +24,13 @@ QByteArray clubConfigXml(const QByteArray &fields = {});
 // The fields of the sample above without the given element names.
 QByteArray clubConfigXmlWithout(const QStringList &names, const QByteArray &extra = {});
 
+struct FeedEntry {
+    QString title;
+    QString link;
+};
+// An RSS 2.0 news feed of the given entries, in order.
+QByteArray newsFeedXml(const QList<FeedEntry> &entries);
+
 inline const QString ConfigPath = QStringLiteral("/fanlane/clubconfig.php");
 inline const QString NewsPath = QStringLiteral("/feedmill/news.php");
 inline const QString TablePath = QStringLiteral("/feedmill/feeds/49.xml");
@@ -40,6 +48,8 @@ protected:
     [[nodiscard]] QList<QMessageBox *> alerts() const;
 
 public:
+    // Installed while the fixture lives: screens get fake web views.
+    FakeWebViewFactory webViews;
     LoopbackServer server;
     platform::rpc::NetworkAccess network;
     FakeSystemBrowser browser;

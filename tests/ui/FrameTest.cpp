@@ -6,6 +6,7 @@
 #include "platform/ui/TabbedViewNavigatorApplication.h"
 #include "platform/ui/ViewNavigator.h"
 
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -260,6 +261,58 @@ TEST_F(Frame, WindowResizeIsReportedAndViewsFollowIt)
     EXPECT_EQ(layoutPasses, 0) << "deferred";
     settle();
     EXPECT_EQ(layoutPasses, 1) << "requests in one frame make one pass";
+}
+
+} // namespace
+
+namespace {
+
+// Runs in a child process with a scale factor of 1.5, the density of a 240 dpi phone.
+TEST(FrameDensity, HighDensityChild)
+{
+    const QByteArray expected = qgetenv("CORVANE_EXPECT_DPI");
+    if (expected.isEmpty())
+        GTEST_SKIP() << "run by FrameDensity.FollowsTheScaleFactor";
+    TabbedViewNavigatorApplication app;
+    app.addNavigator(new ViewNavigator(ViewClass::of<HomeView>()));
+    app.start();
+    settle();
+    EXPECT_EQ(app.runtimeDPI(), expected.toInt());
+    EXPECT_DOUBLE_EQ(app.densityScale(), expected.toInt() / 160.0);
+}
+
+TEST(FrameDensity, FollowsTheScaleFactor)
+{
+    if (!qEnvironmentVariableIsEmpty("CORVANE_EXPECT_DPI"))
+        GTEST_SKIP();
+    for (const auto &[factor, dpi] : {std::pair{"1.5", 240}, std::pair{"2", 320}}) {
+        SCOPED_TRACE(factor);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::fromLatin1(factor));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("CORVANE_EXPECT_DPI"), QString::number(dpi));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FrameDensity.HighDensityChild")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[  PASSED  ] 1 test"))) << out.toStdString();
+    }
+}
+
+TEST(FrameStart, ShowingTheWindowStartsIt)
+{
+    ViewLog::clear();
+    TabbedViewNavigatorApplication app;
+    int initialized = 0;
+    app.addEventListener(EventType::Initialize, [&](const Event &) { ++initialized; });
+    app.addNavigator(new ViewNavigator(ViewClass::of<HomeView>()));
+    app.show();
+    settle();
+    EXPECT_EQ(initialized, 1);
+    EXPECT_TRUE(app.isCreationComplete());
+    EXPECT_EQ(ViewLog::made().value(QStringLiteral("home")), 1);
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include "platform/ui/ItemRenderer.h"
 #include "platform/ui/List.h"
 
+#include <QLabel>
 #include <QPointingDevice>
+#include <QWindow>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -166,11 +168,13 @@ TEST_F(ListFixture, PullingPastTheTopGoesBelowZeroAndSpringsBackOnRelease)
         const char *name;
         bool touch;
     };
+    // The test owns the device it makes.
+    std::unique_ptr<QPointingDevice> touchscreen(QTest::createTouchDevice());
+    QPointingDevice *device = touchscreen.get();
     for (const Case &c : {Case{"mouse", false}, Case{"touch", true}}) {
         SCOPED_TRACE(c.name);
         events.clear();
         positions.clear();
-        QPointingDevice *device = QTest::createTouchDevice();
         const QPoint start(100, 40);
         if (c.touch) {
             QTest::touchEvent(&list, device).press(0, start);
@@ -219,6 +223,30 @@ TEST_F(ListFixture, DragScrollsDownAndStopsAtTheBottom)
     QTest::mouseMove(&list, QPoint(100, 20));
     EXPECT_EQ(list.verticalScrollPosition(), list.maxVerticalScrollPosition());
     QTest::mouseRelease(&list, Qt::LeftButton, {}, QPoint(100, 20));
+}
+
+TEST_F(ListFixture, DragThatStartsOnARowsChildWidgetCarriesOnPastTheViewport)
+{
+    // Through the window, as a real press: it lands on the renderer under the pointer.
+    class LabelledRow : public ItemRenderer {
+    public:
+        LabelledRow() { (new QLabel(QStringLiteral("label"), this))->setGeometry(0, 0, 200, RowHeight); }
+    };
+    list.setItemRenderer<LabelledRow>();
+    QWindow *window = list.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(100, 290));
+    ASSERT_NE(qobject_cast<QLabel *>(list.childAt(100, 290)), nullptr);
+    for (int y = 270; y >= -600; y -= 30)
+        QTest::mouseMove(window, QPoint(100, y));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(100, -600));
+    EXPECT_EQ(list.verticalScrollPosition(), 890.0) << "the row first pressed left the view long ago";
+    EXPECT_EQ(list.selectedIndex(), -1);
+    EXPECT_EQ(events, QStringList{QStringLiteral("mouseUp at 890")});
+
+    events.clear();
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 15));
+    EXPECT_EQ(list.selectedIndex(), int((890 + 15) / RowHeight)) << "a tap on a child widget selects its row";
 }
 
 TEST_F(ListFixture, WheelScrollsWithinTheContent)

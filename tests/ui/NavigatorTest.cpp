@@ -283,6 +283,43 @@ TEST_F(Navigator, SlideTransitionActivatesAtItsEnd)
     EXPECT_EQ(nav->length(), 2);
 }
 
+// Listens to its application from creation until it goes, as web-view screens do.
+class ResizeListeningView : public LoggingView {
+public:
+    ResizeListeningView() : LoggingView(QStringLiteral("listening"), DestructionPolicy::Auto)
+    {
+        addEventListener(EventType::CreationComplete, [this](const Event &) {
+            m_id = parentApplication()->addEventListener(EventType::Resize, [](const Event &) {});
+        });
+    }
+    ~ResizeListeningView() override
+    {
+        if (m_id && parentApplication())
+            parentApplication()->removeEventListener(m_id);
+    }
+
+private:
+    EventDispatcher::ListenerId m_id = 0;
+};
+
+TEST_F(Navigator, ViewsReachTheirApplicationUntilTheyAreGone)
+{
+    ViewNavigator *nav = start<ResizeListeningView>();
+    EXPECT_TRUE(app->hasEventListener(EventType::Resize));
+    nav->pushView(ViewClass::of<ResizeListeningView>(), 1);
+    settle();
+    EXPECT_EQ(ViewLog::destroyed().value(QStringLiteral("listening")), 1);
+    EXPECT_TRUE(app->hasEventListener(EventType::Resize)) << "the pushed one listens now";
+    nav->popView();
+    nav->popView();
+    settle();
+    EXPECT_FALSE(app->hasEventListener(EventType::Resize)) << "each removed its own listener";
+    nav->pushView(ViewClass::of<ResizeListeningView>(), 2);
+    nav->pushView(ViewClass::of<ResizeListeningView>(), 3);
+    // Deleting the application now, with a covered view still waiting for deletion, must
+    // let both reach it from their destructors.
+}
+
 class ButtonView : public LoggingView {
 public:
     QPointer<QPushButton> button;

@@ -1,0 +1,169 @@
+// Scrolling the list: one frame is a scroll step plus a layout and paint of the whole list
+// into an image, over 1,000 rows from top to bottom. Rows are like the news list's: a framed
+// box with a title and a source line.
+#include "platform/collections/ArrayCollection.h"
+#include "platform/ui/ItemRenderer.h"
+#include "platform/ui/List.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+
+constexpr int Rows = 1000;
+constexpr int RowHeight = 72;
+constexpr QSize Viewport(480, 760);
+
+// A news-like row: a framed box with a title and a source line. The box is either a plain
+// rectangle or an antialiased rounded one, which Qt's raster engine fills on its thread pool
+// and costs several times the rest of the frame.
+class StoryRow : public ItemRenderer {
+public:
+    static inline bool rounded = false;
+
+    StoryRow() : m_title(new QLabel(this)), m_source(new QLabel(this))
+    {
+        setAutoDrawBackground(false);
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 8, 16, 8);
+        column->setSpacing(2);
+        m_title->setWordWrap(true);
+        m_title->setTextFormat(Qt::PlainText);
+        QFont bold = m_title->font();
+        bold.setBold(true);
+        m_title->setFont(bold);
+        m_source->setTextFormat(Qt::PlainText);
+        column->addWidget(m_title);
+        column->addWidget(m_source);
+    }
+    [[nodiscard]] QSize sizeHint() const override { return {Viewport.width(), RowHeight}; }
+
+protected:
+    void dataChange() override
+    {
+        m_title->setText(data().text().value_or(QString()));
+        m_source->setText(QStringLiteral("The Gazette"));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(QColor(0, 0, 0, 80));
+        p.setBrush(QColor(255, 255, 255, 200));
+        if (rounded) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.drawRoundedRect(QRectF(rect()).adjusted(8.5, 3.5, -8.5, -3.5), 6, 6);
+        } else {
+            p.drawRect(rect().adjusted(8, 3, -9, -4));
+        }
+    }
+
+private:
+    QLabel *m_title;
+    QLabel *m_source;
+};
+
+QList<Value> stories()
+{
+    QList<Value> items;
+    items.reserve(Rows);
+    for (int i = 0; i < Rows; ++i)
+        items << Value(QStringLiteral("Story %1: the manager talks about the weekend's match at home").arg(i));
+    return items;
+}
+
+constexpr double Step = 8; // layout units per frame: a slow, smooth scroll
+
+// One iteration is one frame: a scroll step, then the list laid out and painted into an
+// image at the given device pixel ratio. The iterations make exactly one pass from the top
+// to the bottom of 1,000 rows; the slowest and the 99th-percentile frames are reported.
+void BM_ListScrollFrame(benchmark::State &state)
+{
+    StoryRow::rounded = state.range(0) != 0;
+    const int dpr = int(state.range(1));
+    List list;
+    list.resize(Viewport);
+    list.setItemRenderer<StoryRow>();
+    list.setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
+    list.show();
+    QImage image(Viewport * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    const double bottom = list.maxVerticalScrollPosition();
+
+    std::vector<double> frames;
+    frames.reserve(std::size_t(bottom / Step) + 2);
+    double position = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        list.setVerticalScrollPosition(position);
+        image.fill(Qt::transparent);
+        list.render(&image);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds);
+        benchmark::DoNotOptimize(image.constBits());
+        position = position >= bottom ? 0 : std::min(bottom, position + Step);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["slowest_ms"] = frames.back() * 1000;
+    state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
+    state.counters["over_8ms"] = double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.008; }));
+    state.counters["renderers"] = list.rendererCount();
+}
+
+// Frames in one pass from top to bottom.
+constexpr std::int64_t PassFrames = std::int64_t((Rows * RowHeight - Viewport.height()) / Step) + 1;
+
+BENCHMARK(BM_ListScrollFrame)
+    ->ArgNames({"rounded", "dpr"})
+    ->Args({0, 1})
+    ->Args({0, 2})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Iterations(PassFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// The list's own share of a frame: the scroll step with its recycling and hand-overs and
+// the placing of the row widgets, without painting.
+void BM_ListScrollLayoutOnly(benchmark::State &state)
+{
+    List list;
+    list.resize(Viewport);
+    list.setItemRenderer<StoryRow>();
+    list.setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
+    list.show();
+    const double bottom = list.maxVerticalScrollPosition();
+    double position = 0;
+    for (auto _ : state) {
+        list.setVerticalScrollPosition(position);
+        position = position >= bottom ? 0 : std::min(bottom, position + Step);
+    }
+    state.counters["renderers"] = list.rendererCount();
+}
+BENCHMARK(BM_ListScrollLayoutOnly)->Iterations(PassFrames)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
