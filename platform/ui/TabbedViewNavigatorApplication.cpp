@@ -30,12 +30,15 @@ TabbedViewNavigatorApplication::TabbedViewNavigatorApplication(QWidget *parent)
     connect(m_tabBar, &TabBar::tabClicked, this, &TabbedViewNavigatorApplication::setSelectedIndex);
     setFocusPolicy(Qt::StrongFocus);
     resize(480, 800);
+    // An application-wide filter also sees input to native children (the web view) and keys to
+    // whatever holds the focus, which an overlay widget would not: it drops input while input
+    // is disabled and takes the back key for the app.
+    qApp->installEventFilter(this);
 }
 
 TabbedViewNavigatorApplication::~TabbedViewNavigatorApplication()
 {
-    if (!m_inputEnabled)
-        qApp->removeEventFilter(this);
+    qApp->removeEventFilter(this);
     // Navigators and their views go while this object's dispatcher still exists: views may
     // remove their listeners from it as they go.
     qDeleteAll(std::exchange(m_navigators, {}));
@@ -90,12 +93,6 @@ void TabbedViewNavigatorApplication::setInputEnabled(bool enabled)
     if (enabled == m_inputEnabled)
         return;
     m_inputEnabled = enabled;
-    // An application-wide filter also catches input to native children (the web view) and
-    // keys to whatever holds the focus, which an overlay widget would not.
-    if (enabled)
-        qApp->removeEventFilter(this);
-    else
-        qApp->installEventFilter(this);
     if (m_skin)
         m_skin->setCurrentState(enabled ? QStringLiteral("normal") : QStringLiteral("disabled"));
 }
@@ -136,6 +133,15 @@ bool TabbedViewNavigatorApplication::eventFilter(QObject *watched, QEvent *e)
             break;
         default:
             break;
+        }
+    } else if (e->type() == QEvent::KeyPress && watched != this && isOwnInput(watched)) {
+        // The back key belongs to the app even when a page or a text field has the keyboard:
+        // Chromium would otherwise take Escape and the story could not be closed by key.
+        const int key = static_cast<QKeyEvent *>(e)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Back) {
+            e->accept();
+            backKeyPressed();
+            return true;
         }
     }
     return QWidget::eventFilter(watched, e);

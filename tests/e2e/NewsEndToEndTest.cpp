@@ -313,7 +313,7 @@ TEST_F(NewsEndToEnd, TheBackKeyClosesTheStoryLikeTheCloseButton)
 // and hands only the release back to the window, so the back key never reaches the frame
 // (also with a real X key event). The frame should catch the back key before the focused
 // widget does, e.g. with a window shortcut: the ShortcutOverride for Escape is left unaccepted.
-TEST_F(NewsEndToEnd, DISABLED_TheBackKeyWhileThePageHasTheFocusClosesTheStory)
+TEST_F(NewsEndToEnd, TheBackKeyWhileThePageHasTheFocusClosesTheStory)
 {
     ASSERT_TRUE(waitForNews());
     CorvaneHomeView *list0 = home();
