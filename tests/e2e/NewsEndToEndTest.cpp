@@ -147,11 +147,12 @@ protected:
                 return story && story->webView();
             },
             5000, 1));
-        // Chromium's first start takes far longer than one poll: the listener is in place in time.
-        bool complete = false;
+        // A page takes many turns of the event loop to load: the listener is in place in time.
+        // Shared, since the view outlives this call and may complete again.
+        auto complete = std::make_shared<bool>(false);
         story->webView()->addEventListener(web::StageWebView::Complete,
-                                           [&](const Event &) { complete = true; });
-        ASSERT_TRUE(waitUntil([&] { return complete; }, 20000)) << "the page never completed";
+                                           [complete](const Event &) { *complete = true; });
+        ASSERT_TRUE(waitUntil([&] { return *complete; }, 20000)) << "the page never completed";
         ASSERT_TRUE(waitForSettledTab());
         auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
         ASSERT_NE(backend, nullptr);
