@@ -6,45 +6,12 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
-
-namespace {
-
-// Chromium refuses to run as root with its sandbox; a user's run keeps it. Settled before
-// main() makes the application, so before any view can start the engine.
-const bool g_engineSettled = [] {
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
-
-} // namespace
 
 namespace e2e {
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs, int pollMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(pollMs);
-    loop.exec();
-    return condition();
-}
-
 void settle(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    testsupport::spin(ms);
 }
 
 QString artifactPath(const QString &fileName)

@@ -2,6 +2,7 @@
 // Waiting and screenshot helpers for the end-to-end tests, which run the real app with the
 // real web engine under a virtual display.
 
+#include "support/Wait.h"
 #include <QImage>
 #include <QString>
 
@@ -11,9 +12,12 @@ class QWidget;
 
 namespace e2e {
 
-// Keeps the event loop running (no sleeps between rounds) until the condition holds or the
-// time is up: Chromium hops to the GUI thread many times per page, and sleeps would add up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5);
+using testsupport::waitFor;
+// The event-loop wait of every test program, under the name these tests use.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5)
+{
+    return testsupport::waitFor(condition, timeoutMs, pollMs);
+}
 
 // Runs the event loop for a while, for things that must not happen.
 void settle(int ms);

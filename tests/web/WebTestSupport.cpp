@@ -8,39 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include <unistd.h>
-
-namespace {
-
-// Chromium refuses to run as root with its sandbox; a user's run keeps it. Set before any test
-// can start the engine.
-const bool g_sandboxSettled = [] {
-    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    return true;
-}();
-
-} // namespace
 
 namespace webtests {
-
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    if (condition())
-        return true;
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (condition())
-            loop.quit();
-    });
-    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
-    poll.start(5);
-    loop.exec();
-    return condition();
-}
 
 QVariant runScript(QWebEnginePage *page, const QString &code)
 {
@@ -81,9 +50,7 @@ void clickElement(QWebEngineView *view, const QString &id)
 
 void settle(int ms)
 {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
+    testsupport::spin(ms);
 }
 
 } // namespace webtests

@@ -1,6 +1,7 @@
 #pragma once
 // Waiting and page helpers for the web view tests.
 
+#include "support/Wait.h"
 #include <QTest>
 #include <QVariant>
 
@@ -23,9 +24,12 @@ class QWebEngineView;
 
 namespace webtests {
 
-// Unlike QTest::qWaitFor, which sleeps between rounds of events, this keeps the loop running:
-// Chromium hops to the GUI thread many times per navigation, and each sleep would add up.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+using testsupport::waitFor;
+// The event-loop wait of every test program, under the name these tests use.
+inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5)
+{
+    return testsupport::waitFor(condition, timeoutMs, pollMs);
+}
 
 // Runs a script in the page and answers its result (invalid on a time-out).
 QVariant runScript(QWebEnginePage *page, const QString &code);
