@@ -74,28 +74,29 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
 
 QString newsRenderer::myHtmlDecode(const QString &text)
 {
+    struct Fragment {
+        QStringView pattern;
+        QChar replacement;
+        bool bare; // counts only where no letter or digit stands right before it
+    };
+    // Whole entities first, so that their "&" goes with them.
+    static constexpr Fragment Fragments[] = {
+        {u"&amp;", u'&', false}, {u"&#39;", u'\'', false}, {u"&quot;", u'\'', false},
+        {u"#39;", u'\'', false}, {u"amp;", u'&', true},     {u"quot;", u'\'', true},
+    };
     QString out;
     out.reserve(text.size());
-    const auto bareAllowed = [&text](qsizetype i) { return i == 0 || !text.at(i - 1).isLetterOrNumber(); };
     for (qsizetype i = 0; i < text.size();) {
-        if (startsAt(text, i, u"&amp;")) {
-            out += u'&';
-            i += 5;
-        } else if (startsAt(text, i, u"&#39;")) {
-            out += u'\'';
-            i += 5;
-        } else if (startsAt(text, i, u"&quot;")) {
-            out += u'\'';
-            i += 6;
-        } else if (startsAt(text, i, u"#39;")) {
-            out += u'\'';
-            i += 4;
-        } else if (startsAt(text, i, u"amp;") && bareAllowed(i)) {
-            out += u'&';
-            i += 4;
-        } else if (startsAt(text, i, u"quot;") && bareAllowed(i)) {
-            out += u'\'';
-            i += 5;
+        const Fragment *found = nullptr;
+        for (const Fragment &f : Fragments) {
+            if (startsAt(text, i, f.pattern) && (!f.bare || i == 0 || !text.at(i - 1).isLetterOrNumber())) {
+                found = &f;
+                break;
+            }
+        }
+        if (found) {
+            out += found->replacement;
+            i += found->pattern.size();
         } else {
             out += text.at(i);
             ++i;

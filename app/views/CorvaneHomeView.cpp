@@ -186,7 +186,7 @@ void CorvaneHomeView::dlFilter_changeHandler()
     if (picked <= 0 || picked >= names.size()) {
         m_newsSource->setFilterFunction(nullptr);
     } else {
-        const QString name = names[picked];
+        const QString &name = names[picked];
         m_newsSource->setFilterFunction([name](const Value &story) { return filterNews(story, name); });
     }
     m_newsSource->refresh();

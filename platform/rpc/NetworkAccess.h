@@ -24,7 +24,7 @@ class NetworkAccess {
 public:
     static constexpr std::chrono::milliseconds DefaultTransferTimeout{20000};
     static constexpr std::chrono::milliseconds DefaultRequestDeadline{120000};
-    static constexpr qint64 DefaultMaxReplySize = 8 * 1024 * 1024;
+    static constexpr qint64 DefaultMaxReplySize = qint64(8) * 1024 * 1024;
 
     explicit NetworkAccess(QString userAgent = defaultUserAgent());
     ~NetworkAccess();
