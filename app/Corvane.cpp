@@ -1,9 +1,183 @@
 #include "Corvane.h"
 
+#include "ScreenClass.h"
+
+#include "configs/ClubConfig.h"
+#include "renderers/NewsRendererIconControl.h"
+#include "services/liveclubconfig/LiveClubConfig.h"
+#include "skins/skinnedTVNAWithAds.h"
+#include "valueObjects/ClubConfig1.h"
+#include "views/CorvaneForums.h"
+#include "views/CorvaneHomeView.h"
+#include "views/CorvanePodcasts.h"
+#include "views/MatchDay.h"
+#include "views/NewsStory.h"
+#include "views/Squad.h"
+#include "views/TwitterFeed.h"
+#include "views/VideoPlayer.h"
+
+#include "platform/extensions/Analytics.h"
+#include "platform/rpc/CallResponder.h"
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/Alert.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
+#include "platform/web/SystemBrowser.h"
+#include "platform/web/WebStartup.h"
+
 #include <QApplication>
+#include <QFontDatabase>
+
+#include <cstdio>
+
+using namespace platform;
+
+namespace {
+
+QIcon tabIcon(const char16_t *name)
+{
+    return QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+}
+
+} // namespace
+
+Corvane::Corvane(AppContext &context, QWidget *parent)
+    : ui::TabbedViewNavigatorApplication(parent), m_context(context),
+      m_podcastIcon(QStringLiteral(":/assets/podcastIcon.png"))
+{
+    setWindowTitle(QStringLiteral("Corvane"));
+
+    // Layout density is the frame's 160; no input until the configuration arrives.
+    setInputEnabled(false);
+
+    theNewsViewNav = new ui::ViewNavigator(screenClass<CorvaneHomeView>(context), tabIcon(u"news"), QStringLiteral("News"));
+    addNavigator(theNewsViewNav);
+    addNavigator(new ui::ViewNavigator(screenClass<Squad>(context), tabIcon(u"squad"), QStringLiteral("Squad")));
+    addNavigator(new ui::ViewNavigator(screenClass<VideoPlayer>(context), tabIcon(u"video"), QStringLiteral("Videos")));
+    addNavigator(new ui::ViewNavigator(screenClass<TwitterFeed>(context), tabIcon(u"twitter"), QStringLiteral("Twitter")));
+    addNavigator(new ui::ViewNavigator(screenClass<CorvaneForums>(context), tabIcon(u"forums"), QStringLiteral("Forum")));
+    addNavigator(new ui::ViewNavigator(screenClass<MatchDay>(context), tabIcon(u"matchday"), QStringLiteral("Match Day")));
+
+    m_clubConf = std::make_unique<LiveClubConfig>(context.services());
+    m_getDataResult = std::make_unique<rpc::CallResponder>();
+    m_clubConf->addEventListener(rpc::ResultEvent::Type,
+                                 [this](const Event &e) { clubConf_result(static_cast<const rpc::ResultEvent &>(e)); });
+    m_clubConf->addEventListener(rpc::FaultEvent::Type,
+                                 [this](const Event &e) { clubConf_fault(static_cast<const rpc::FaultEvent &>(e)); });
+
+    addEventListener(ui::EventType::Initialize, [this](const Event &) { initializeHandler(); });
+    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { creationCompleteHandler(); });
+
+    setSkin(new skinnedTVNAWithAds);
+}
+
+Corvane::~Corvane()
+{
+    // The table's request must not outlive the network access it was sent through.
+    NewsRendererIconControl::configure(nullptr, QUrl());
+}
+
+skinnedTVNAWithAds *Corvane::theSkin() const
+{
+    return qobject_cast<skinnedTVNAWithAds *>(skin());
+}
+
+void Corvane::initializeHandler()
+{
+    // The only configuration request of the run.
+    m_getDataResult->token(m_clubConf->getData(ClubConfig::ClubServerId));
+}
+
+void Corvane::creationCompleteHandler()
+{
+    addEventListener(ui::EventType::Change, [this](const Event &) { tabsChangedHandler(); });
+    m_hasLoaded = true;
+    // Only possible when the configuration came first and push handling reported a story.
+    if (m_AutoLoaditem) {
+        theNewsViewNav->pushView(screenClass<NewsStory>(m_context), *m_AutoLoaditem);
+        if (auto *s = theSkin())
+            s->delayedInterstitial(10000);
+    }
+}
+
+void Corvane::tabsChangedHandler()
+{
+    if (auto *s = theSkin())
+        s->updatePageCount();
+}
+
+void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
+{
+    auto record = std::dynamic_pointer_cast<ClubConfig1>(m_getDataResult->lastResult().record());
+    if (!record) {
+        // Every later step and the screens made after it read the record: without one the
+        // app cannot run, which is what the no-connection alert tells the supporter.
+        showNoConnection();
+        return;
+    }
+    setInputEnabled(true);
+    ClubConfig::apply(record);
+    m_toolBarColour = ClubConfig::colourNumber(record->subColour1());
+    if (auto *s = theSkin())
+        s->initSkin();
+    // Absent counts as not empty: only the empty text leaves the tab out.
+    if (record->podcastUrl() != QString()) {
+        addNavigator(new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
+    }
+    NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
+    NewsRendererIconControl::loadFeed();
+    tabBar()->setBaseColour(QRgb(0xFF000000u | quint32(m_toolBarColour)));
+    doGCMInit();
+    if (m_context.analytics)
+        m_context.analytics->start(m_context.settings.analyticsGameId, m_context.settings.analyticsGameKey,
+                                   QCoreApplication::applicationVersion());
+}
+
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+{
+    showNoConnection();
+}
+
+void Corvane::showNoConnection()
+{
+    // Input stays disabled for the rest of the run; nothing retries.
+    ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
+}
+
+void Corvane::doGCMInit() {}
 
 int Corvane::main(int argc, char **argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QStringList errors;
+    const AppSettings settings = AppSettings::fromEnvironmentAndArguments(arguments, &errors);
+    if (!errors.isEmpty()) {
+        for (const QString &error : errors)
+            std::fprintf(stderr, "corvane: %s\n", qPrintable(error));
+        return 2;
+    }
+    // A runtime density of D is a scale of D/160 over the screen's own; set before Qt starts.
+    if (settings.density > 0)
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
+
+    web::prepareApplication();
     QApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
+
+    rpc::NetworkAccess network;
+    web::DesktopSystemBrowser browser;
+    extensions::LocalAnalytics analytics;
+    AppContext context{settings, &network, &browser, &analytics};
+
+    Corvane window(context);
+    window.resize(480, 800);
+    window.start();
+    return app.exec();
 }

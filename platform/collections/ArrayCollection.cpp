@@ -12,7 +12,8 @@ void ArrayCollection::checkIndex(int index, int limit) const
         throw std::out_of_range("Index '" + std::to_string(index) + "' specified is out of bounds.");
 }
 
-void ArrayCollection::notify(CollectionEvent::Kind kind, int location, QList<Value> items, QList<Value> oldItems)
+void ArrayCollection::notify(CollectionEvent::Kind kind, int location, QList<Value> items,
+                             QList<Value> oldItems)
 {
     if (!hasAnyListener())
         return;

@@ -51,7 +51,8 @@ private:
     [[nodiscard]] bool passes(const Value &v) const { return !m_applied || m_applied(v); }
     void checkIndex(int index, int limit) const;
     void rebuildView();
-    void notify(CollectionEvent::Kind kind, int location, QList<Value> items = {}, QList<Value> oldItems = {});
+    void notify(CollectionEvent::Kind kind, int location, QList<Value> items = {},
+                QList<Value> oldItems = {});
 
     QList<Value> m_source;
     // Filtered items in source order, valid while m_filtered.

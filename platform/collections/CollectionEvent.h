@@ -14,8 +14,8 @@ public:
 
     CollectionEvent(Kind kind, int location, QList<Value> items = {}, int oldLocation = -1,
                     QList<Value> oldItems = {})
-        : Event(Type), m_kind(kind), m_location(location), m_oldLocation(oldLocation), m_items(std::move(items)),
-          m_oldItems(std::move(oldItems))
+        : Event(Type), m_kind(kind), m_location(location), m_oldLocation(oldLocation),
+          m_items(std::move(items)), m_oldItems(std::move(oldItems))
     {
     }
 

@@ -27,6 +27,15 @@ public:
         return c;
     }
 
+    // The class of views of type T made by the given factory (for views that need arguments).
+    template <typename T, typename F> static ViewClass make(F factory, QString name = {})
+    {
+        ViewClass c(name.isEmpty() ? typeName(typeid(T)) : std::move(name),
+                    [factory = std::move(factory)]() -> View * { return factory(); });
+        c.m_type = &typeid(T);
+        return c;
+    }
+
     [[nodiscard]] const QString &name() const { return m_name; }
     [[nodiscard]] bool isNull() const { return !m_factory; }
     // A new view, owned by the caller; nullptr for a null class.

@@ -29,6 +29,8 @@ struct RecordClass {
     QString entityName;
     RecordPtr (*create)() = nullptr;
     std::vector<PropertyInfo> properties;
+    // The class's alias hook that records holding this class call; does nothing but may be traced.
+    void (*initRemoteClassAliasSingleChild)() = nullptr;
 
     // Index of the named property in declaration order, or -1.
     [[nodiscard]] int indexOf(QStringView name) const

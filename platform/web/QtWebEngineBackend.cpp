@@ -8,6 +8,7 @@
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
+#include <QWebEngineHistoryItem>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -35,6 +36,8 @@ public:
         s->setAttribute(QWebEngineSettings::ScreenCaptureEnabled, false);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+        // Otherwise a tapped mailto: or custom-scheme link goes to QDesktopServices behind our back.
+        s->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
 
         connect(this, &QWebEnginePage::featurePermissionRequested, this,
                 [this](const QUrl &origin, QWebEnginePage::Feature feature) {
@@ -59,7 +62,8 @@ public:
             const QUrl target = request.requestedUrl();
             if (!isSafeWebAddress(target))
                 return;
-            QMetaObject::invokeMethod(this, [this, target] { load(target); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, target] { load(target); }, Qt::QueuedConnection);
         });
     }
 
@@ -75,9 +79,20 @@ protected:
     // The default dialogs are modal and run an event loop of their own over the page.
     void javaScriptAlert(const QUrl &, const QString &) override {}
     bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
-    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override
+    {
+        return false;
+    }
+    // The app keeps no log, and a page's console is the page's business.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                  const QString &) override
+    {
+    }
     // No file picker: nothing local leaves the device through a page.
-    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override
+    {
+        return {};
+    }
 };
 
 } // namespace
@@ -88,13 +103,41 @@ QtWebEngineBackend::QtWebEngineBackend(QWebEngineProfile *profile) : m_view(new 
     m_view->setPage(page);
     // A phone web view has no context menu; Qt's would offer "view source" and "save page".
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(page, &QWebEnginePage::urlChanged, this, &WebViewBackend::urlChanged);
-    connect(page, &QWebEnginePage::loadFinished, this, &WebViewBackend::loadFinished);
+    connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+        // Chromium commits about:blank without asking acceptNavigationRequest: go back to the
+        // page that was shown and never report it.
+        if (!url.isEmpty() && !isSafeWebAddress(url)) {
+            QMetaObject::invokeMethod(this, &QtWebEngineBackend::returnToLastPage, Qt::QueuedConnection);
+            return;
+        }
+        m_lastPage = url;
+        Q_EMIT urlChanged(url);
+    });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (m_view && isSafeWebAddress(m_view->url()))
+            Q_EMIT loadFinished(ok);
+    });
 }
 
 QtWebEngineBackend::~QtWebEngineBackend()
 {
     delete m_view.data();
+}
+
+void QtWebEngineBackend::returnToLastPage()
+{
+    if (!m_view || isSafeWebAddress(m_view->url()) || !m_lastPage.isValid())
+        return;
+    QWebEngineHistory *history = m_view->history();
+    if (history->canGoBack() && history->backItem().url() == m_lastPage)
+        history->back();
+    else
+        m_view->load(m_lastPage); // the unsafe entry replaced it
+}
+
+QWebEngineView *QtWebEngineBackend::view() const
+{
+    return m_view;
 }
 
 void QtWebEngineBackend::setWindow(QWidget *window)
@@ -137,25 +180,27 @@ QUrl QtWebEngineBackend::url() const
     return m_view ? m_view->url() : QUrl();
 }
 
+// An entry we stepped back off is no page to offer.
 bool QtWebEngineBackend::canGoBack() const
 {
-    return m_view && m_view->history()->canGoBack();
+    return m_view && m_view->history()->canGoBack() && isSafeWebAddress(m_view->history()->backItem().url());
 }
 
 bool QtWebEngineBackend::canGoForward() const
 {
-    return m_view && m_view->history()->canGoForward();
+    return m_view && m_view->history()->canGoForward() &&
+           isSafeWebAddress(m_view->history()->forwardItem().url());
 }
 
 void QtWebEngineBackend::back()
 {
-    if (m_view)
+    if (canGoBack())
         m_view->back();
 }
 
 void QtWebEngineBackend::forward()
 {
-    if (m_view)
+    if (canGoForward())
         m_view->forward();
 }
 
@@ -195,7 +240,5 @@ void WebViewFactory::setCurrent(WebViewFactory *factory)
 {
     g_current = factory;
 }
-
-QWebEngineView *QtWebEngineBackend::view() const { return m_view; }
 
 } // namespace platform::web

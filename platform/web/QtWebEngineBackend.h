@@ -32,10 +32,12 @@ public:
 
 private:
     void applyPlacement();
+    void returnToLastPage();
 
     QPointer<QWebEngineView> m_view;
     QPointer<QWidget> m_window;
     QRect m_geometry;
+    QUrl m_lastPage;
 };
 
 class QtWebEngineFactory final : public WebViewFactory {

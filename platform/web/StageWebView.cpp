@@ -29,12 +29,12 @@ StageWebView::StageWebView(WebViewFactory &factory)
         return;
     WebViewBackend *backend = m_backend.get();
     QObject::connect(backend, &WebViewBackend::urlChanged, backend, [this] { onUrlChanged(); });
-    QObject::connect(backend, &WebViewBackend::loadFinished, backend, [this](bool ok) { onLoadFinished(ok); });
+    QObject::connect(backend, &WebViewBackend::loadFinished, backend,
+                     [this](bool ok) { onLoadFinished(ok); });
 }
 
 StageWebView::~StageWebView()
 {
-    *m_alive = false;
     dispose();
 }
 
@@ -106,11 +106,9 @@ bool StageWebView::isHistoryForwardEnabled() const
 
 void StageWebView::onUrlChanged()
 {
-    const auto alive = m_alive;
     ++m_inBackendSignal;
     dispatchEvent(Event(LocationChange));
-    if (*alive)
-        --m_inBackendSignal;
+    --m_inBackendSignal;
 }
 
 void StageWebView::onLoadFinished(bool ok)
@@ -118,11 +116,9 @@ void StageWebView::onLoadFinished(bool ok)
     // A failed or cancelled load is not a completed page.
     if (!ok)
         return;
-    const auto alive = m_alive;
     ++m_inBackendSignal;
     dispatchEvent(Event(Complete));
-    if (*alive)
-        --m_inBackendSignal;
+    --m_inBackendSignal;
 }
 
 void StageWebView::dispose()

@@ -52,7 +52,9 @@ public:
     [[nodiscard]] bool isHistoryBackEnabled() const;
     [[nodiscard]] bool isHistoryForwardEnabled() const;
 
-    // Destroys the native view at once; every later call does nothing.
+    // Destroys the native view at once; every later call does nothing. A listener of this view's
+    // events may call it (the view goes at once, its memory with the next turn of the event loop);
+    // a listener must not destroy the StageWebView itself.
     void dispose();
     [[nodiscard]] bool isDisposed() const { return !m_backend; }
 
@@ -69,8 +71,6 @@ private:
     QRect m_viewPort;
     // Set while a backend signal is being handled: the backend must outlive its own emission.
     int m_inBackendSignal = 0;
-    // Lets a handler that dispatched an event see whether a listener destroyed this view.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 } // namespace platform::web

@@ -10,7 +10,10 @@ using Kind = CollectionEvent::Kind;
 
 namespace {
 
-Value t(const char16_t *s) { return Value(QString::fromUtf16(s)); }
+Value t(const char16_t *s)
+{
+    return Value(QString::fromUtf16(s));
+}
 
 QList<Value> texts(std::initializer_list<const char16_t *> list)
 {
@@ -39,7 +42,10 @@ struct Recorder {
     std::vector<Seen> seen;
 };
 
-bool startsWithA(const Value &v) { return v.text().value_or(QString()).startsWith(u'a'); }
+bool startsWithA(const Value &v)
+{
+    return v.text().value_or(QString()).startsWith(u'a');
+}
 
 TEST(ArrayCollection, ViewsTheSourceUntilAFilterIsApplied)
 {
@@ -78,16 +84,36 @@ TEST(ArrayCollection, EveryChangeDispatchesOneEvent)
         QList<Value> oldItems;
     };
     const std::vector<Case> cases = {
-        {"addItem", [](ArrayCollection &c) { c.addItem(t(u"z")); }, texts({u"x", u"y", u"z"}), Kind::Add, 2,
-         texts({u"z"}), {}},
-        {"addItemAt front", [](ArrayCollection &c) { c.addItemAt(t(u"z"), 0); }, texts({u"z", u"x", u"y"}),
-         Kind::Add, 0, texts({u"z"}), {}},
-        {"removeItemAt", [](ArrayCollection &c) { EXPECT_EQ(c.removeItemAt(0), t(u"x")); }, texts({u"y"}),
-         Kind::Remove, 0, texts({u"x"}), {}},
+        {"addItem",
+         [](ArrayCollection &c) { c.addItem(t(u"z")); },
+         texts({u"x", u"y", u"z"}),
+         Kind::Add,
+         2,
+         texts({u"z"}),
+         {}},
+        {"addItemAt front",
+         [](ArrayCollection &c) { c.addItemAt(t(u"z"), 0); },
+         texts({u"z", u"x", u"y"}),
+         Kind::Add,
+         0,
+         texts({u"z"}),
+         {}},
+        {"removeItemAt",
+         [](ArrayCollection &c) { EXPECT_EQ(c.removeItemAt(0), t(u"x")); },
+         texts({u"y"}),
+         Kind::Remove,
+         0,
+         texts({u"x"}),
+         {}},
         {"setItemAt", [](ArrayCollection &c) { EXPECT_EQ(c.setItemAt(t(u"z"), 1), t(u"y")); },
          texts({u"x", u"z"}), Kind::Replace, 1, texts({u"z"}), texts({u"y"})},
         {"removeAll", [](ArrayCollection &c) { c.removeAll(); }, {}, Kind::Reset, -1, {}, {}},
-        {"setSource", [](ArrayCollection &c) { c.setSource(texts({u"q"})); }, texts({u"q"}), Kind::Reset, -1, {},
+        {"setSource",
+         [](ArrayCollection &c) { c.setSource(texts({u"q"})); },
+         texts({u"q"}),
+         Kind::Reset,
+         -1,
+         {},
          {}},
     };
     for (const auto &k : cases) {

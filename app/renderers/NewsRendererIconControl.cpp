@@ -1,0 +1,104 @@
+#include "renderers/NewsRendererIconControl.h"
+
+#include "configs/ClubConfig.h"
+
+#include "platform/rpc/HttpClient.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace {
+
+// The table's one request goes through this client; it lives as long as the configuration.
+std::unique_ptr<platform::rpc::HttpClient> s_client;
+
+// True when the element is named `name` in no namespace: no prefix, and no default namespace
+// declared on it or an ancestor (xmlns="" undeclares one).
+bool isPlain(const pugi::xml_node &element, const char *name)
+{
+    if (std::strcmp(element.name(), name) != 0)
+        return false;
+    for (pugi::xml_node n = element; n; n = n.parent()) {
+        if (const auto ns = n.attribute("xmlns"))
+            return *ns.value() == '\0';
+    }
+    return true;
+}
+
+QString childText(const pugi::xml_node &source, const char *name)
+{
+    for (const auto &child : source.children()) {
+        if (child.type() == pugi::node_element && isPlain(child, name))
+            return QString::fromUtf8(child.child_value()).trimmed();
+    }
+    return {};
+}
+
+} // namespace
+
+void NewsRendererIconControl::configure(platform::rpc::NetworkAccess *network, const QUrl &mainBase)
+{
+    s_client = network ? std::make_unique<platform::rpc::HttpClient>(*network) : nullptr;
+    s_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
+}
+
+QString NewsRendererIconControl::FEEDURLBASE() { return s_mainBase + QStringLiteral("/feedmill/feeds/"); }
+QString NewsRendererIconControl::ICONURLBASE() { return s_mainBase + QStringLiteral("/feedmill/icons/"); }
+
+void NewsRendererIconControl::loadFeed()
+{
+    s_feedControlXML = FEEDURLBASE() + QString::number(ClubConfig::ClubServerId) + QStringLiteral(".xml");
+    if (!s_client)
+        return;
+    auto call = s_client->get(QUrl(s_feedControlXML));
+    // Failures are ignored: the table stays as it was, and lookups answer "other.png".
+    call->addEventListener(platform::rpc::HttpCompleteEvent::Type, [](const platform::Event &e) {
+        const auto &complete = static_cast<const platform::rpc::HttpCompleteEvent &>(e);
+        if (complete.status() >= 200 && complete.status() < 300)
+            processXML(complete.body());
+    });
+}
+
+QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link)
+{
+    if (!link || link->isEmpty() || !s_loaded)
+        return QStringLiteral("other.png");
+    for (const Source &source : s_sources) {
+        if (link->contains(source.matchText))
+            return source.icon;
+    }
+    return QStringLiteral("other.png");
+}
+
+QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link)
+{
+    return ICONURLBASE() + getIconFile(link);
+}
+
+void NewsRendererIconControl::processXML(const QByteArray &text)
+{
+    pugi::xml_document doc;
+    // Default parsing expands only the predefined entities and character references.
+    if (!doc.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default))
+        return;
+    const pugi::xml_node root = doc.document_element();
+    if (!root)
+        return;
+    std::vector<Source> sources;
+    for (const auto &child : root.children()) {
+        if (child.type() == pugi::node_element && isPlain(child, "source"))
+            sources.push_back({childText(child, "matchText"), childText(child, "icon")});
+    }
+    s_sources = std::move(sources);
+    s_loaded = true;
+}
+
+void NewsRendererIconControl::reset()
+{
+    s_client.reset();
+    s_mainBase.clear();
+    s_feedControlXML.clear();
+    s_sources.clear();
+    s_loaded = false;
+}

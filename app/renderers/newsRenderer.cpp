@@ -1,0 +1,126 @@
+#include "renderers/newsRenderer.h"
+
+#include "valueObjects/Item.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+// The card takes 95 % of the list's width, centred.
+QRectF cardRect(const QRect &row)
+{
+    const qreal margin = row.width() * 0.025;
+    return QRectF(row).adjusted(margin, 4, -margin, -4);
+}
+
+bool startsAt(const QString &text, qsizetype i, QStringView what)
+{
+    return QStringView(text).mid(i).startsWith(what);
+}
+
+} // namespace
+
+newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
+{
+    // The card is the row's look; no selection or hover background.
+    setAutoDrawBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_theContentGroup = new QWidget(this);
+    m_theContentGroup->setObjectName(QStringLiteral("theContentGroup"));
+    auto *row = new QHBoxLayout(m_theContentGroup);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    m_lbTitle = new QLabel(m_theContentGroup);
+    m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
+    m_lbTitle->setWordWrap(true);
+    m_lbTitle->setTextFormat(Qt::PlainText);
+    m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(15);
+    m_lbTitle->setFont(titleFont);
+    m_lbTitle->setStyleSheet(QStringLiteral("color: #ffffff;"));
+
+    auto *meta = new QWidget(m_theContentGroup);
+    auto *column = new QVBoxLayout(meta);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_lbSource = new QLabel(meta);
+    m_lbSource->setObjectName(QStringLiteral("lbSource"));
+    m_lbSource->setTextFormat(Qt::PlainText);
+    m_lbSource->setStyleSheet(QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"));
+    m_lbDate = new QLabel(meta);
+    m_lbDate->setObjectName(QStringLiteral("lbDate"));
+    m_lbDate->setTextFormat(Qt::PlainText);
+    m_lbDate->setStyleSheet(QStringLiteral("color: #b8c4d0; font-size: 11px;"));
+    column->addWidget(m_lbSource);
+    column->addWidget(m_lbDate);
+
+    // Title above, source and date below, inside the card.
+    auto *card = new QVBoxLayout(this);
+    const int side = 24;
+    card->setContentsMargins(side, 10, side, 10);
+    card->setSpacing(4);
+    row->addWidget(m_lbTitle, 1);
+    card->addWidget(m_theContentGroup, 1);
+    card->addWidget(meta);
+}
+
+QString newsRenderer::myHtmlDecode(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    const auto bareAllowed = [&text](qsizetype i) { return i == 0 || !text.at(i - 1).isLetterOrNumber(); };
+    for (qsizetype i = 0; i < text.size();) {
+        if (startsAt(text, i, u"&amp;")) {
+            out += u'&';
+            i += 5;
+        } else if (startsAt(text, i, u"&#39;")) {
+            out += u'\'';
+            i += 5;
+        } else if (startsAt(text, i, u"&quot;")) {
+            out += u'\'';
+            i += 6;
+        } else if (startsAt(text, i, u"#39;")) {
+            out += u'\'';
+            i += 4;
+        } else if (startsAt(text, i, u"amp;") && bareAllowed(i)) {
+            out += u'&';
+            i += 4;
+        } else if (startsAt(text, i, u"quot;") && bareAllowed(i)) {
+            out += u'\'';
+            i += 5;
+        } else {
+            out += text.at(i);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void newsRenderer::itemrenderer1_dataChangeHandler()
+{
+    const auto item = std::dynamic_pointer_cast<Item>(data().record());
+    m_lbTitle->setText(item ? myHtmlDecode(item->title().value_or(QString())) : QString());
+    m_lbSource->setText(item ? item->description().value_or(QString()).toUpper() : QString());
+    m_lbDate->setText(item ? item->pubDate().value_or(QString()) : QString());
+}
+
+void newsRenderer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF card = cardRect(rect());
+    path.addRoundedRect(card, 8, 8);
+    p.fillPath(path, isSelected() ? QColor(20, 46, 70, 235) : QColor(12, 24, 38, 215));
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.drawPath(path);
+    // The source's accent along the card's left edge.
+    p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
+}

@@ -1,0 +1,243 @@
+#include "views/CorvaneHomeView.h"
+
+#include "AppContext.h"
+#include "ScreenClass.h"
+#include "configs/ClubConfig.h"
+#include "renderers/newsRenderer.h"
+#include "services/newsbyclub/NewsByClub.h"
+#include "valueObjects/Item.h"
+#include "views/NewsStory.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/CallResponder.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/CallLater.h"
+#include "platform/ui/DropDownList.h"
+#include "platform/ui/List.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include <cmath>
+
+using namespace platform;
+
+CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
+    : ui::View(parent), m_context(context), m_newsByClub(std::make_unique<NewsByClub>(context.services())),
+      m_getDataResult2(std::make_unique<rpc::CallResponder>())
+{
+    setTitle(QStringLiteral("Latest News"));
+    // Kept whole (list, loaded stories, filter) when a story is pushed or another tab is shown.
+    setDestructionPolicy(DestructionPolicy::Never);
+
+    m_dlFilter = new ui::DropDownList(this);
+    m_dlFilter->setObjectName(QStringLiteral("dlFilter"));
+    m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>());
+    m_dlFilter->setStyleSheet(m_dlFilter->styleSheet() + QStringLiteral(
+        "QComboBox { background: rgba(12, 24, 38, 215); color: #ffffff; border: 1px solid rgba(255, 255, 255, 60);"
+        " border-radius: 8px; padding: 0 12px; font-weight: bold; }"
+        "QComboBox QAbstractItemView { background: #0c1826; color: #ffffff; selection-background-color: #087e8b; }"));
+
+    m_gpRefresh = new QWidget(this);
+    m_gpRefresh->setObjectName(QStringLiteral("gpRefresh"));
+    auto *strip = new QHBoxLayout(m_gpRefresh);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    m_biRefresh = new ui::BusyIndicator(m_gpRefresh);
+    m_biRefresh->setObjectName(QStringLiteral("biRefresh"));
+    m_biRefresh->setFixedSize(22, 22);
+    m_biRefresh->hide();
+    m_liRefresh = new QLabel(ReleaseText, m_gpRefresh);
+    m_liRefresh->setObjectName(QStringLiteral("liRefresh"));
+    m_liRefresh->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    strip->addWidget(m_biRefresh);
+    strip->addWidget(m_liRefresh);
+    strip->addStretch();
+    m_gpRefresh->hide();
+
+    m_lsNews = new ui::List(this);
+    m_lsNews->setObjectName(QStringLiteral("lsNews"));
+    m_lsNews->setItemRenderer<newsRenderer>();
+    m_lsNews->setRowHeight(newsRenderer::RowHeight);
+
+    m_biLoading = new ui::BusyIndicator(this);
+    m_biLoading->setObjectName(QStringLiteral("biLoading"));
+    m_biLoading->setFixedSize(40, 40);
+
+    m_newsByClub->addEventListener(rpc::ResultEvent::Type, [this](const Event &e) {
+        newsByClub_result(static_cast<const rpc::ResultEvent &>(e));
+    });
+    m_newsByClub->addEventListener(rpc::FaultEvent::Type, [this](const Event &e) {
+        newsByClub_fault(static_cast<const rpc::FaultEvent &>(e));
+    });
+    m_dlFilter->addEventListener(ui::EventType::Change, [this](const Event &) { dlFilter_changeHandler(); });
+    m_lsNews->addEventListener(ui::EventType::Change, [this](const Event &e) {
+        lsNews_changeHandler(static_cast<const ui::IndexChangeEvent &>(e).newIndex());
+    });
+    m_lsNews->addEventListener(ui::EventType::MouseUp, [this](const Event &) { lsNews_mouseUpHandler(); });
+    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { view1_creationCompleteHandler(); });
+
+    layoutContent();
+}
+
+CorvaneHomeView::~CorvaneHomeView() = default;
+
+void CorvaneHomeView::view1_creationCompleteHandler()
+{
+    getData();
+    m_lsNews->scroller().addEventListener(PropertyChangeEvent::Type, [this](const Event &e) {
+        handleScroll(static_cast<const PropertyChangeEvent &>(e));
+    });
+}
+
+void CorvaneHomeView::getData()
+{
+    m_getDataResult2->token(m_newsByClub->getData(QString::number(ClubConfig::ClubServerId)));
+}
+
+void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
+{
+    CollectionPtr delivered = m_getDataResult2->lastResult().collection();
+    m_newsSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
+    if (m_stripHeight > 0) {
+        _refreshing = false;
+        closeStrip();
+    }
+    if (delivered) {
+        for (const Value &entry : m_newsSource->source()) {
+            if (const auto story = std::dynamic_pointer_cast<Item>(entry.record()))
+                story->description(processStorySource(*story));
+        }
+    }
+    m_biLoading->hide();
+    m_lsNews->setDataProvider(m_newsSource);
+
+    QList<Value> names;
+    for (const QString &name : ClubConfig::sourceNames.value_or(QStringList()))
+        names << Value(name);
+    m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>(names));
+    m_dlFilter->setSelectedIndex(0);
+}
+
+void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &)
+{
+    // Not reported and not retried; a refresh that fails must not leave the strip open and
+    // every later pull ignored. The list keeps what it showed.
+    if (_refreshing || m_stripHeight > 0) {
+        _refreshing = false;
+        closeStrip();
+    }
+}
+
+std::optional<QString> CorvaneHomeView::processStorySource(const Item &story)
+{
+    if (!ClubConfig::sources)
+        return QString();
+    const QString link = story.link().value_or(QString());
+    const QStringList &sources = *ClubConfig::sources;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        if (story.link() && link.contains(sources[i])) {
+            const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
+            if (i < names.size())
+                return names[i];
+            return std::nullopt;
+        }
+    }
+    return QString();
+}
+
+void CorvaneHomeView::handleScroll(const PropertyChangeEvent &event)
+{
+    if (_refreshing)
+        return;
+    const double position = event.newValue().number().value_or(0);
+    if (position < 0)
+        setStrip(int(std::min<double>(MaxStripHeight, std::floor(-position))), true);
+    else
+        setStrip(0, false);
+}
+
+void CorvaneHomeView::lsNews_mouseUpHandler()
+{
+    // The height alone decides, so each release during a refresh sends one more request.
+    if (m_stripHeight <= 0)
+        return;
+    _refreshing = true;
+    updateReleaseBox(RefreshingText);
+    getData();
+}
+
+void CorvaneHomeView::updateReleaseBox(const QString &text)
+{
+    m_liRefresh->setText(text);
+    const bool busy = _refreshing;
+    m_biRefresh->setIncludeInLayout(busy);
+    m_biRefresh->setVisible(busy);
+}
+
+void CorvaneHomeView::dlFilter_changeHandler()
+{
+    if (!m_newsSource)
+        return;
+    const int picked = m_dlFilter->selectedIndex();
+    const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
+    if (picked <= 0 || picked >= names.size()) {
+        m_newsSource->setFilterFunction(nullptr);
+    } else {
+        const QString name = names[picked];
+        m_newsSource->setFilterFunction([name](const Value &story) { return filterNews(story, name); });
+    }
+    m_newsSource->refresh();
+}
+
+bool CorvaneHomeView::filterNews(const Value &story, const QString &sourceName)
+{
+    const auto item = std::dynamic_pointer_cast<Item>(story.record());
+    return item && item->description() == sourceName;
+}
+
+void CorvaneHomeView::lsNews_changeHandler(int newIndex)
+{
+    if (newIndex == -1 || !navigator())
+        return;
+    const auto story = std::dynamic_pointer_cast<Item>(m_lsNews->selectedItem().record());
+    if (story)
+        navigator()->pushView(screenClass<NewsStory>(m_context), story);
+}
+
+void CorvaneHomeView::setStrip(int height, bool inLayout)
+{
+    if (height == m_stripHeight && inLayout == m_stripInLayout)
+        return;
+    m_stripHeight = height;
+    m_stripInLayout = inLayout;
+    layoutContent();
+}
+
+void CorvaneHomeView::closeStrip()
+{
+    setStrip(0, false);
+    // The busy indicator goes one frame after the strip closes.
+    ui::callLater(this, [this] { updateReleaseBox(ReleaseText); });
+}
+
+void CorvaneHomeView::resizeEvent(QResizeEvent *e)
+{
+    ui::View::resizeEvent(e);
+    layoutContent();
+}
+
+void CorvaneHomeView::layoutContent()
+{
+    const int side = qRound(width() * 0.025);
+    const int filterHeight = std::max(m_dlFilter->sizeHint().height(), m_dlFilter->minimumHeight());
+    m_dlFilter->setGeometry(side, FilterTop, std::max(0, width() - 2 * side), filterHeight);
+    m_gpRefresh->setGeometry(0, FilterTop + filterHeight, width(), m_stripHeight);
+    m_gpRefresh->setVisible(m_stripInLayout && m_stripHeight > 0);
+    const int top = m_stripHeight + filterHeight + FilterTop;
+    m_lsNews->setGeometry(0, top, width(), std::max(0, height() - top));
+    m_biLoading->move((width() - m_biLoading->width()) / 2, top + (height() - top - m_biLoading->height()) / 3);
+    m_biLoading->raise();
+}

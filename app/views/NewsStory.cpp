@@ -1,0 +1,160 @@
+#include "views/NewsStory.h"
+
+#include "StoryLink.h"
+#include "valueObjects/Item.h"
+
+#include "platform/ui/ActionBar.h"
+#include "platform/ui/TabbedViewNavigatorApplication.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
+#include "platform/web/StageWebView.h"
+
+#include <QToolButton>
+
+using namespace platform;
+
+namespace {
+
+QToolButton *actionButton(const char16_t *image, const char16_t *name, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromUtf16(name));
+    button->setIcon(QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
+    button->setIconSize(QSize(28, 28));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+NewsStory::NewsStory(AppContext &context, QWidget *parent) : ui::View(parent), m_context(context)
+{
+    setTitle(InitialTitle);
+    m_btPrevPage = actionButton(u"prev.png", u"btPrevPage", this);
+    m_btNextPage = actionButton(u"next.png", u"btNextPage", this);
+    m_button1 = actionButton(u"close.png", u"button1", this);
+    m_btPrevPage->setToolTip(QStringLiteral("Back"));
+    m_btNextPage->setToolTip(QStringLiteral("Forward"));
+    m_button1->setToolTip(QStringLiteral("Close"));
+    // Nothing to step through before the page has reported where it is.
+    m_btPrevPage->setEnabled(false);
+    m_btNextPage->setEnabled(false);
+    setActionContent({m_btPrevPage, m_btNextPage, m_button1});
+
+    connect(m_btPrevPage, &QToolButton::clicked, this, &NewsStory::btPrevPage_clickHandler);
+    connect(m_btNextPage, &QToolButton::clicked, this, &NewsStory::btNextPage_clickHandler);
+    connect(m_button1, &QToolButton::clicked, this, &NewsStory::button1_clickHandler);
+
+    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { view1_creationCompleteHandler(); });
+    addEventListener(ui::EventType::UpdateComplete, [this](const Event &) { resizeWebView(); });
+    addEventListener(ui::EventType::BackKeyPressed, [this](const Event &e) { view1_backKeyPressedHandler(e); });
+    // A native view lies over everything: it must not float over another tab or a screen
+    // pushed above this one.
+    addEventListener(ui::EventType::ViewDeactivate, [this](const Event &) {
+        if (m_webView)
+            m_webView->setViewPort(QRect());
+    });
+    addEventListener(ui::EventType::ViewActivate, [this](const Event &) { resizeWebView(); });
+}
+
+NewsStory::~NewsStory()
+{
+    if (m_theParent && m_resizeListener)
+        m_theParent->removeEventListener(m_resizeListener);
+}
+
+NewsStory::Story NewsStory::story() const
+{
+    const std::any &d = data();
+    if (const auto *link = std::any_cast<StoryLink>(&d))
+        return {link->title, link->link};
+    std::shared_ptr<Item> item;
+    if (const auto *typed = std::any_cast<std::shared_ptr<Item>>(&d))
+        item = *typed;
+    else if (const auto *record = std::any_cast<RecordPtr>(&d))
+        item = std::dynamic_pointer_cast<Item>(*record);
+    if (item)
+        return {item->title(), item->link()};
+    return {};
+}
+
+QRect NewsStory::webViewRect(int actionBarHeight, int tabbedAreaHeight, int stageWidthPixels, double scaleFactor)
+{
+    const int top = int(actionBarHeight * scaleFactor);
+    const int bottom = int(tabbedAreaHeight * scaleFactor);
+    return QRect(0, top, stageWidthPixels, std::max(0, bottom - top));
+}
+
+void NewsStory::view1_creationCompleteHandler()
+{
+    m_theParent = parentApplication();
+    if (m_theParent) {
+        m_scaleFactor = m_theParent->runtimeDPI() / double(ui::TabbedViewNavigatorApplication::applicationDPI());
+        m_resizeListener =
+            m_theParent->addEventListener(ui::EventType::Resize, [this](const Event &) { view1_resizeHandler(); });
+    }
+    const Story s = story();
+    setTitle(s.title.value_or(QString()));
+    if (!web::StageWebView::isSupported())
+        return;
+    m_webView = std::make_unique<web::StageWebView>();
+    resizeWebView();
+    m_webView->setStage(window());
+    m_webView->addEventListener(web::StageWebView::LocationChange, [this](const Event &) { locationChangedHandler(); });
+    m_webView->loadURL(s.link.value_or(QString()));
+}
+
+void NewsStory::resizeWebView()
+{
+    if (!m_webView || !m_theParent || !navigator())
+        return;
+    if (!isActive()) {
+        m_webView->setViewPort(QRect());
+        return;
+    }
+    const int stageWidth = int(window()->width() * window()->devicePixelRatioF());
+    m_webView->setViewPort(webViewRect(navigator()->actionBar()->height(), m_theParent->tabbedAreaHeight(), stageWidth,
+                                       m_scaleFactor));
+}
+
+void NewsStory::view1_resizeHandler()
+{
+    invalidateLayout();
+}
+
+void NewsStory::locationChangedHandler()
+{
+    if (!m_webView)
+        return;
+    m_btPrevPage->setEnabled(m_webView->isHistoryBackEnabled());
+    m_btNextPage->setEnabled(m_webView->isHistoryForwardEnabled());
+}
+
+void NewsStory::btPrevPage_clickHandler()
+{
+    if (m_webView)
+        m_webView->historyBack();
+}
+
+void NewsStory::btNextPage_clickHandler()
+{
+    if (m_webView)
+        m_webView->historyForward();
+}
+
+void NewsStory::button1_clickHandler()
+{
+    if (m_webView) {
+        m_webView->dispose();
+        m_webView.reset();
+    }
+    if (navigator())
+        navigator()->popView(ui::ViewTransition::Slide);
+}
+
+void NewsStory::view1_backKeyPressedHandler(const Event &event)
+{
+    ui::preventDefault(event);
+    button1_clickHandler();
+}

@@ -1,0 +1,289 @@
+// The news tab's handling of a 1,000-story reply with 10 configured sources, in its parts: the
+// source lookup over every story, the filter by a source's display name (bare, and with the
+// list bound to the collection), and the list refill with a repaint; then the whole reply as
+// the tab gets it from a loopback server (transfer and XML mapping included).
+#include "AppContext.h"
+#include "configs/ClubConfig.h"
+#include "renderers/newsRenderer.h"
+#include "support/AppFixture.h"
+#include "support/LoopbackServer.h"
+#include "valueObjects/Item.h"
+#include "views/CorvaneHomeView.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/List.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+constexpr int Stories = 1000;
+
+// Ten sources as a club configures them, in the configuration's own text form.
+const QString SourceTokens = QStringLiteral(
+    "corvanefc,harbourgazette,gazetteonline,tidewatersport,corvaneecho,lanternfm,ravenzine,coastwire,"
+    "coastalleague,quayradio");
+const QString SourceNames = QStringLiteral(
+    "Corvane FC,Harbour Gazette,Harbour Gazette,Tidewater Sport,Corvane Echo,Lantern FM,The Raven Zine,"
+    "Coast Wire,Coastal League,Quay Radio");
+
+void configureSources()
+{
+    // As the app cuts them: "allsources" and "All" first, then the ten.
+    ClubConfig::sources = ClubConfig::cutSourceList(QStringLiteral("allsources"), SourceTokens);
+    ClubConfig::sourceNames = ClubConfig::cutSourceList(QStringLiteral("All"), SourceNames);
+}
+
+QString token(int i)
+{
+    return SourceTokens.split(u',').at(i % 10);
+}
+
+QString linkOf(int i)
+{
+    return QStringLiteral("http://127.0.0.1:8080/stories/%1/story-%2.html").arg(token(i)).arg(i);
+}
+
+std::vector<std::shared_ptr<Item>> makeStories()
+{
+    std::vector<std::shared_ptr<Item>> items;
+    items.reserve(Stories);
+    for (int i = 0; i < Stories; ++i) {
+        auto item = std::make_shared<Item>();
+        item->title(QStringLiteral("Story %1: Corvane &amp; the late winner at the Quay").arg(i));
+        item->link(linkOf(i));
+        item->pubDate(QStringLiteral("Sat, 21 Sep 2024 17:05:00 +0100"));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+CollectionPtr collectionOf(const std::vector<std::shared_ptr<Item>> &items)
+{
+    QList<Value> values;
+    values.reserve(qsizetype(items.size()));
+    for (const auto &item : items)
+        values << Value(RecordPtr(item));
+    return std::make_shared<collections::ArrayCollection>(values);
+}
+
+std::vector<std::shared_ptr<Item>> storiesWithSources()
+{
+    auto items = makeStories();
+    for (const auto &item : items)
+        item->description(CorvaneHomeView::processStorySource(*item));
+    return items;
+}
+
+// Reaches the tab's own filter rule and request.
+class HomeView : public CorvaneHomeView {
+public:
+    using CorvaneHomeView::CorvaneHomeView;
+    using CorvaneHomeView::filterNews;
+    using CorvaneHomeView::getData;
+};
+
+bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake;
+    wake.start(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void BM_SourceLookup(benchmark::State &state)
+{
+    configureSources();
+    const auto items = makeStories();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto &item : items)
+            item->description(std::nullopt); // a reply brings stories without a source name
+        state.ResumeTiming();
+        for (const auto &item : items)
+            item->description(CorvaneHomeView::processStorySource(*item));
+    }
+    if (items.back()->description() != u"Quay Radio")
+        state.SkipWithError("wrong source name");
+    state.SetItemsProcessed(state.iterations() * Stories);
+    ClubConfig::reset();
+}
+
+// One pick in the drop-down: the filter by a display name shared by two sources, then refresh.
+void filterOnce(collections::ArrayCollection &stories)
+{
+    const QString name = QStringLiteral("Harbour Gazette");
+    stories.setFilterFunction([name](const Value &story) { return HomeView::filterNews(story, name); });
+    stories.refresh();
+}
+
+void BM_Filter(benchmark::State &state)
+{
+    configureSources();
+    const auto items = storiesWithSources();
+    const CollectionPtr stories = collectionOf(items);
+    for (auto _ : state)
+        filterOnce(*stories);
+    if (stories->length() != Stories / 5)
+        state.SkipWithError("wrong filtered length");
+    state.SetItemsProcessed(state.iterations() * Stories);
+    ClubConfig::reset();
+}
+
+ui::List *newsList()
+{
+    auto *list = new ui::List;
+    list->setItemRenderer<newsRenderer>();
+    list->setRowHeight(newsRenderer::RowHeight);
+    // The list's room in a 480x800 window below the action bar and the filter.
+    list->resize(480, 636);
+    list->show();
+    return list;
+}
+
+void BM_FilterWithList(benchmark::State &state)
+{
+    configureSources();
+    const auto items = storiesWithSources();
+    const CollectionPtr stories = collectionOf(items);
+    std::unique_ptr<ui::List> list(newsList());
+    list->setDataProvider(stories);
+    for (auto _ : state) {
+        state.PauseTiming();
+        stories->setFilterFunction(nullptr); // back to "All"
+        stories->refresh();
+        state.ResumeTiming();
+        filterOnce(*stories);
+    }
+    state.SetItemsProcessed(state.iterations() * Stories);
+    ClubConfig::reset();
+}
+
+void BM_ListRefill(benchmark::State &state)
+{
+    configureSources();
+    const auto items = storiesWithSources();
+    // Each reply brings a collection of its own.
+    const CollectionPtr replies[] = {collectionOf(items), collectionOf(items)};
+    std::unique_ptr<ui::List> list(newsList());
+    QImage frame(list->size() * list->devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(list->devicePixelRatio());
+    int next = 0;
+    for (auto _ : state) {
+        list->setDataProvider(replies[next]);
+        next = 1 - next;
+        frame.fill(Qt::transparent);
+        list->render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    state.counters["renderers"] = list->rendererCount();
+    ClubConfig::reset();
+}
+
+// A feed of the given stories as the news service answers it.
+QByteArray feed()
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                     "xmlns:media=\"http://search.yahoo.com/mrss/\" "
+                     "xmlns:feedburner=\"http://rssnamespace.org/feedburner/ext/1.0\">\n<channel>\n"
+                     "<title>Corvane: latest news</title>\n";
+    for (int i = 0; i < Stories; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray link = linkOf(i).toUtf8();
+        xml += "<item>\n"
+               "  <title>Story " + n + ": Corvane &amp;amp; the late winner at the Quay</title>\n"
+               "  <link>" + link + "</link>\n"
+               "  <description><![CDATA[<p><img src=\"http://127.0.0.1:8080/pictures/" + n +
+               ".jpg\"/></p><p>A point on the road as Lind returns and a free kick cancels out an early goal.</p>]]>"
+               "</description>\n"
+               "  <dc:creator>Sam Pryor</dc:creator>\n"
+               "  <category>First team</category>\n  <category>Match report</category>\n"
+               "  <pubDate>Sat, 21 Sep 2024 17:05:00 +0100</pubDate>\n"
+               "  <guid isPermaLink=\"false\">corvane-49-news-" + n + "</guid>\n"
+               "  <media:content url=\"http://127.0.0.1:8080/pictures/" + n +
+               ".jpg\" fileSize=\"16344\" type=\"image/jpeg\"/>\n"
+               "  <feedburner:origLink>" + link + "</feedburner:origLink>\n"
+               "</item>\n";
+    }
+    return xml + "</channel>\n</rss>\n";
+}
+
+void BM_WholeReply(benchmark::State &state)
+{
+    configureSources();
+    testsupport::LoopbackServer server;
+    const QByteArray body = feed();
+    server.respond(testsupport::NewsPath, body);
+    rpc::NetworkAccess network;
+    AppContext context;
+    context.settings = AppSettings::defaults();
+    context.settings.mainBase = server.url();
+    context.settings.secondBase = server.url();
+    context.network = &network;
+    HomeView view(context);
+    view.resize(480, 704);
+    view.show();
+    QImage frame(view.size() * view.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    frame.setDevicePixelRatio(view.devicePixelRatio());
+    for (auto _ : state) {
+        const CollectionPtr before = view.lsNews()->dataProvider();
+        view.getData();
+        if (!runUntil([&] { return view.lsNews()->dataProvider() != before; })) {
+            state.SkipWithError("no reply");
+            break;
+        }
+        view.render(&frame);
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+    if (view.lsNews()->length() != Stories)
+        state.SkipWithError("wrong number of stories");
+    state.SetItemsProcessed(state.iterations() * Stories);
+    state.SetBytesProcessed(state.iterations() * body.size());
+    ClubConfig::reset();
+}
+
+BENCHMARK(BM_SourceLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Filter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FilterWithList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ListRefill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeReply)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString runtime = QDir::temp().filePath(QStringLiteral("corvane-bench-runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

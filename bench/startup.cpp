@@ -1,0 +1,177 @@
+// Start-up in-process: from constructing Corvane to its club configuration applied (input
+// enabled, the record stored), against a loopback server that also serves the news feed and
+// the news-source table, on the offscreen platform. Each run has a network access of its own,
+// so it pays for its connection as a real start does.
+#include "AppContext.h"
+#include "Corvane.h"
+#include "configs/ClubConfig.h"
+#include "renderers/NewsRendererIconControl.h"
+#include "support/AppFixture.h"
+#include "support/FakeSystemBrowser.h"
+#include "support/LoopbackServer.h"
+
+#include "platform/extensions/Analytics.h"
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/web/WebStartup.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs the event loop, waking only for events, until the condition holds or the time is up.
+bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake; // makes sure a wait for more events ends by the deadline
+    wake.start(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// Lets queued replies and deferred deletions of the finished run go through.
+void drain()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QByteArray sampleFile(const QString &relative, const QUrl &base)
+{
+    QFile file(QStringLiteral(CORVANE_SOURCE_DIR "/sample-content/") + relative);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = file.readAll();
+    const QByteArray address = base.toString().toUtf8();
+    return bytes.replace("{{MAIN_BASE}}", address).replace("{{SECOND_BASE}}", address);
+}
+
+class Startup {
+public:
+    Startup()
+    {
+        server.respond(testsupport::ConfigPath, testsupport::clubConfigXml());
+        server.respond(testsupport::NewsPath, sampleFile(QStringLiteral("feedmill/news-49.rss"), server.url()));
+        server.respond(testsupport::TablePath, sampleFile(QStringLiteral("feedmill/feeds/49.xml"), server.url()));
+    }
+
+    // One start; answers false when the configuration was not applied in time.
+    bool run(double *constructMs, double *startMs, double *totalMs)
+    {
+        ClubConfig::reset();
+        NewsRendererIconControl::reset();
+        auto network = std::make_unique<platform::rpc::NetworkAccess>();
+        AppContext context;
+        context.settings = AppSettings::defaults();
+        context.settings.mainBase = server.url();
+        context.settings.secondBase = server.url();
+        context.network = network.get();
+        context.browser = &browser;
+        context.analytics = &analytics;
+
+        QElapsedTimer clock;
+        clock.start();
+        auto app = std::make_unique<Corvane>(context);
+        *constructMs = double(clock.nsecsElapsed()) / 1e6;
+        app->resize(480, 800);
+        app->start();
+        *startMs = double(clock.nsecsElapsed()) / 1e6;
+        const bool applied = runUntil([&] { return app->isInputEnabled() && ClubConfig::theConfig; });
+        *totalMs = double(clock.nsecsElapsed()) / 1e6;
+
+        app.reset();
+        drain();
+        network.reset();
+        drain();
+        ClubConfig::reset();
+        NewsRendererIconControl::reset();
+        return applied;
+    }
+
+    testsupport::LoopbackServer server;
+    testsupport::FakeSystemBrowser browser;
+    platform::extensions::LocalAnalytics analytics;
+};
+
+Startup &startup()
+{
+    static Startup s;
+    return s;
+}
+
+void measure(benchmark::State &state)
+{
+    double construct = 0;
+    double start = 0;
+    double sumConstruct = 0;
+    double sumStart = 0;
+    for (auto _ : state) {
+        double total = 0;
+        if (!startup().run(&construct, &start, &total)) {
+            state.SkipWithError("the configuration was not applied");
+            break;
+        }
+        sumConstruct += construct;
+        sumStart += start;
+        state.SetIterationTime(total / 1e3);
+    }
+    const double n = double(state.iterations());
+    if (n > 0) {
+        state.counters["construct_ms"] = sumConstruct / n;
+        state.counters["to_start_returned_ms"] = sumStart / n;
+    }
+}
+
+// The process's first start: styles, fonts, pictures and the network stack are loaded on it.
+void BM_FirstStartup(benchmark::State &state)
+{
+    measure(state);
+}
+
+// Every later start in the same process.
+void BM_StartupToConfigurationApplied(benchmark::State &state)
+{
+    measure(state);
+}
+
+BENCHMARK(BM_FirstStartup)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupToConfigurationApplied)->UseManualTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString runtime = QDir::temp().filePath(QStringLiteral("corvane-bench-runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QStandardPaths::setTestModeEnabled(true);
+    platform::web::prepareApplication();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

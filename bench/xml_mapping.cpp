@@ -1,0 +1,262 @@
+// Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
+// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
+#include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlReplyFilter.h"
+#include "valueObjects/ClubConfig1.h"
+#include "valueObjects/Item.h"
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+
+#include <benchmark/benchmark.h>
+#include <pugixml.hpp>
+
+#include <cstring>
+
+using namespace platform;
+using namespace platform::rpc;
+
+namespace {
+
+// Text of roughly the given length, varied per item so that nothing is suspiciously uniform.
+QByteArray words(int seed, int length)
+{
+    static const char *vocabulary[] = {"Corvane", "match", "report", "the", "late", "winner", "squad", "manager",
+                                       "said", "after", "training", "injury", "update", "fans", "stadium", "season"};
+    QByteArray out;
+    unsigned state = unsigned(seed) * 2654435761u + 1;
+    while (out.size() < length) {
+        state = state * 1103515245u + 12345u;
+        if (!out.isEmpty())
+            out += ' ';
+        out += vocabulary[(state >> 16) % 16];
+    }
+    return out;
+}
+
+QByteArray feed(int items)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+                     "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\" "
+                     "xmlns:media=\"http://search.yahoo.com/mrss/\" "
+                     "xmlns:feedburner=\"http://rssnamespace.org/feedburner/ext/1.0\" "
+                     "xmlns:atom=\"http://www.w3.org/2005/Atom\">\n<channel>\n"
+                     "<title>Corvane news</title>\n<link>http://127.0.0.1/</link>\n"
+                     "<atom:link href=\"http://127.0.0.1/feedmill/news.php?club=49\" rel=\"self\" "
+                     "type=\"application/rss+xml\"/>\n";
+    for (int i = 0; i < items; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<item>\n"
+               "  <title>" + words(i, 60) + " &amp; more</title>\n"
+               "  <link>http://127.0.0.1/news/story-" + n + "?src=bbc&amp;club=49</link>\n"
+               "  <description><![CDATA[<p>" + words(i + 7, 500) + "</p>]]></description>\n"
+               "  <pubDate>Sat, 14 Sep 2024 17:05:00 +0100</pubDate>\n"
+               "  <dc:creator>" + words(i + 1, 12) + "</dc:creator>\n"
+               "  <itunes:author>Club Media</itunes:author>\n"
+               "  <itunes:explicit>no</itunes:explicit>\n"
+               "  <itunes:keywords>football,corvane,news</itunes:keywords>\n"
+               "  <category>First team</category>\n  <category>" + words(i + 2, 10) + "</category>\n"
+               "  <itunes:subtitle>" + words(i + 3, 40) + "</itunes:subtitle>\n"
+               "  <itunes:summary>" + words(i + 4, 160) + "</itunes:summary>\n"
+               "  <enclosure url=\"http://127.0.0.1/audio/ep" + n + ".mp3\" length=\"31415926\" type=\"audio/mpeg\"/>\n"
+               "  <itunes:duration>00:31:07</itunes:duration>\n"
+               "  <media:content url=\"http://127.0.0.1/img/" + n + ".jpg\" fileSize=\"52011\" type=\"image/jpeg\"/>\n"
+               "  <feedburner:origLink>http://origin.example/story/" + n + "</feedburner:origLink>\n"
+               "  <guid isPermaLink=\"false\">corvane-news-" + n + "</guid>\n"
+               "  <origtweeter>corvanefc</origtweeter>\n  <origname>Corvane FC</origname>\n"
+               "</item>\n";
+    }
+    return xml + "</channel>\n</rss>\n";
+}
+
+QByteArray configReply()
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<clubconfig>\n";
+    int i = 0;
+    for (const auto &property : ClubConfig1::staticRecordClass().properties) {
+        const QByteArray n = property.name.toUtf8();
+        xml += "  <" + n + ">" + words(i++, 24) + "</" + n + ">\n";
+    }
+    return xml + "</clubconfig>\n";
+}
+
+const QByteArray &feedOf(int items)
+{
+    static QHash<int, QByteArray> feeds;
+    auto it = feeds.find(items);
+    if (it == feeds.end())
+        it = feeds.insert(items, feed(items));
+    return *it;
+}
+
+// The least a record can do: keep the values, wrap arrays into collections, no events.
+// Mapping into these shows the mapping's own cost apart from the record machinery's.
+class BareRecord : public valueobjects::IValueObject {
+public:
+    explicit BareRecord(const valueobjects::RecordClass &c) : m_class(c), m_values(c.properties.size()) {}
+    [[nodiscard]] const valueobjects::RecordClass &recordClass() const override { return m_class; }
+    [[nodiscard]] Value propertyValue(int index) const override { return m_values[std::size_t(index)]; }
+    void setPropertyValue(int index, const Value &value) override
+    {
+        if (const ArrayPtr array = value.array())
+            m_values[std::size_t(index)] = Value(std::make_shared<collections::ArrayCollection>(*array));
+        else
+            m_values[std::size_t(index)] = value;
+    }
+
+private:
+    const valueobjects::RecordClass &m_class;
+    std::vector<Value> m_values;
+};
+
+// Item's schema over bare records.
+struct BareSchema {
+    valueobjects::RecordClass item = Item::staticRecordClass();
+    valueobjects::RecordClass enclosure = Enclosure::staticRecordClass();
+    valueobjects::RecordClass media = Media_content::staticRecordClass();
+    valueobjects::RecordClass guid = Guid::staticRecordClass();
+    BareSchema()
+    {
+        item.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().item)); };
+        enclosure.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().enclosure)); };
+        media.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().media)); };
+        guid.create = [] { return RecordPtr(std::make_shared<BareRecord>(instance().guid)); };
+        for (auto &p : item.properties) {
+            if (p.recordClass == &Enclosure::staticRecordClass())
+                p.recordClass = &enclosure;
+            else if (p.recordClass == &Media_content::staticRecordClass())
+                p.recordClass = &media;
+            else if (p.recordClass == &Guid::staticRecordClass())
+                p.recordClass = &guid;
+        }
+    }
+    static const BareSchema &instance()
+    {
+        static const BareSchema schema;
+        return schema;
+    }
+};
+
+void report(benchmark::State &state, qsizetype bytes, int items)
+{
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    state.SetItemsProcessed(int64_t(state.iterations()) * items);
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_MapFeedIntoRecords(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size()); // the parse overwrites it
+        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
+        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
+            state.SkipWithError("mapping failed");
+        benchmark::DoNotOptimize(mapping);
+    }
+    report(state, source.size(), items);
+}
+
+void BM_MapFeedIntoBareRecords(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size());
+        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &BareSchema::instance().item);
+        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
+            state.SkipWithError("mapping failed");
+        benchmark::DoNotOptimize(mapping);
+    }
+    report(state, source.size(), items);
+}
+
+// Parses in place and touches every element's name and every attribute's name and value.
+void BM_PugixmlParseAndWalk(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size());
+        pugi::xml_document document;
+        if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+            state.SkipWithError("parse failed");
+        std::size_t touched = 0;
+        pugi::xml_node node = document.first_child();
+        while (node) {
+            touched += std::size_t(node.name()[0]) + std::size_t(node.value()[0]);
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+                touched += std::size_t(a.name()[0]) + std::size_t(a.value()[0]);
+            if (node.first_child()) {
+                node = node.first_child();
+                continue;
+            }
+            while (node && !node.next_sibling())
+                node = node.parent();
+            if (node)
+                node = node.next_sibling();
+        }
+        benchmark::DoNotOptimize(touched);
+    }
+    report(state, source.size(), items);
+}
+
+void BM_QXmlStreamReaderTokenise(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    for (auto _ : state) {
+        QXmlStreamReader reader(source);
+        int tokens = 0;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            ++tokens;
+        }
+        if (reader.hasError())
+            state.SkipWithError("tokenising failed");
+        benchmark::DoNotOptimize(tokens);
+    }
+    report(state, source.size(), items);
+}
+
+void BM_MapConfigReply(benchmark::State &state)
+{
+    const QByteArray source = configReply();
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/");
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size());
+        XmlMapping mapping = filter.deserialize(buffer, path, &ClubConfig1::staticRecordClass(), nullptr);
+        if (!mapping.value.record())
+            state.SkipWithError("mapping failed");
+        benchmark::DoNotOptimize(mapping);
+    }
+    report(state, source.size(), 1);
+}
+
+BENCHMARK(BM_MapFeedIntoRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapConfigReply)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    for (int items : {100, 1000, 10000})
+        feedOf(items); // made before timing starts, outside any benchmark
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

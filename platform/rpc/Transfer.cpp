@@ -1,0 +1,110 @@
+#include "platform/rpc/Transfer.h"
+
+#include <QNetworkRequest>
+
+namespace platform::rpc {
+
+namespace {
+
+bool isTimeout(QNetworkReply::NetworkError error)
+{
+    // Qt reports its own transfer time-out as a cancelled operation.
+    return error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+}
+
+QString statusText(int status, const QNetworkReply &reply)
+{
+    const QString reason =
+        QString::fromLatin1(reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
+    return reason.isEmpty() ? QStringLiteral("HTTP status %1").arg(status)
+                            : QStringLiteral("HTTP status %1 %2").arg(status).arg(reason);
+}
+
+} // namespace
+
+Transfer::Transfer(NetworkAccess &network, ReplyPtr reply, Handler handler)
+    : m_reply(std::move(reply)), m_handler(std::move(handler)), m_maxSize(network.maxReplySize())
+{
+    QNetworkReply *r = m_reply.get();
+    QObject::connect(r, &QNetworkReply::metaDataChanged, &m_guard, [this] {
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > m_maxSize)
+            abortWith(Abort::TooLarge);
+        else if (length.isValid() && length.toLongLong() > 0)
+            m_body.reserve(qsizetype(length.toLongLong()));
+    });
+    QObject::connect(r, &QIODevice::readyRead, &m_guard, [this] { readAvailable(); });
+    // Queued, so that the handler never runs inside a Qt call of ours (abort) and may
+    // destroy this Transfer.
+    QObject::connect(r, &QNetworkReply::finished, &m_guard, [this] { finish(); }, Qt::QueuedConnection);
+
+    if (network.requestDeadline().count() > 0) {
+        m_deadline.setSingleShot(true);
+        QObject::connect(&m_deadline, &QTimer::timeout, &m_guard, [this] { abortWith(Abort::Deadline); });
+        m_deadline.start(network.requestDeadline());
+    }
+    if (r->isFinished())
+        QMetaObject::invokeMethod(&m_guard, [this] { finish(); }, Qt::QueuedConnection);
+}
+
+void Transfer::readAvailable()
+{
+    if (!m_reply || m_abort != Abort::None)
+        return;
+    const qint64 available = m_reply->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (m_body.size() + available > m_maxSize) {
+        abortWith(Abort::TooLarge);
+        return;
+    }
+    m_body.append(m_reply->read(available));
+}
+
+void Transfer::abortWith(Abort reason)
+{
+    if (!m_reply || m_abort != Abort::None)
+        return;
+    // Also when the reply has already finished: its outcome is this fault, not its bytes.
+    m_abort = reason;
+    m_body.clear();
+    if (!m_reply->isFinished())
+        m_reply->abort(); // finished() follows, queued
+}
+
+void Transfer::finish()
+{
+    if (!m_reply || !m_handler)
+        return;
+    m_deadline.stop();
+    readAvailable();
+
+    QNetworkReply &reply = *m_reply;
+    TransferOutcome out;
+    out.httpStatus = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    out.contentType = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    const QString where = reply.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+
+    if (m_abort == Abort::TooLarge) {
+        out.fault = Fault{FaultCode::TooLarge,
+                          QStringLiteral("The reply is larger than %1 bytes").arg(m_maxSize), where,
+                          out.httpStatus};
+    } else if (m_abort == Abort::Deadline) {
+        out.fault = Fault{FaultCode::Timeout, QStringLiteral("The request took too long"), where, out.httpStatus};
+    } else if (out.httpStatus != 0 && (out.httpStatus < 200 || out.httpStatus > 299)) {
+        out.fault = Fault{FaultCode::HttpStatus, statusText(out.httpStatus, reply), where, out.httpStatus};
+    } else if (reply.error() != QNetworkReply::NoError) {
+        out.fault = Fault{isTimeout(reply.error()) ? FaultCode::Timeout : FaultCode::Connection,
+                          isTimeout(reply.error()) ? QStringLiteral("The request timed out") : reply.errorString(),
+                          where, out.httpStatus};
+    } else {
+        out.body = std::move(m_body);
+        out.body.detach();
+    }
+
+    Handler handler = std::move(m_handler);
+    m_reply.reset();
+    handler(std::move(out));
+}
+
+} // namespace platform::rpc

@@ -1,0 +1,493 @@
+#include "platform/rpc/XmlReplyFilter.h"
+
+#include "platform/collections/ArrayCollection.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace platform::rpc {
+
+using valueobjects::PropertyInfo;
+using valueobjects::PropertyKind;
+using valueobjects::RecordClass;
+
+namespace {
+
+constexpr int NoNamespace = -1;
+constexpr int OtherNamespace = -2; // any namespace we do not map, or an unbound prefix
+// Guards the walk against self-nesting record classes fed a deeply nested document.
+constexpr int MaxRecordDepth = 64;
+
+// pcdata whitespace is dropped between elements, kept as an element's only content.
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+// Hashes prefix + "_" + local (local alone without a prefix) from its length and three of
+// its characters: property names of one record differ there, and the full compare follows.
+std::uint32_t hashName(std::string_view prefix, std::string_view local)
+{
+    const std::size_t length = prefix.empty() ? local.size() : prefix.size() + 1 + local.size();
+    if (length == 0)
+        return 0;
+    const auto at = [&](std::size_t i) -> unsigned char {
+        if (prefix.empty())
+            return static_cast<unsigned char>(local[i]);
+        if (i < prefix.size())
+            return static_cast<unsigned char>(prefix[i]);
+        if (i == prefix.size())
+            return '_';
+        return static_cast<unsigned char>(local[i - prefix.size() - 1]);
+    };
+    std::uint32_t h = std::uint32_t(length);
+    h = h * 31u + at(0);
+    h = h * 31u + at(length - 1);
+    h = h * 31u + at(length / 2);
+    h *= 2654435761u;
+    return h ^ (h >> 15);
+}
+
+bool isText(pugi::xml_node node)
+{
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
+}
+
+QString utf8(const char *text)
+{
+    return QString::fromUtf8(text, qsizetype(std::strlen(text)));
+}
+
+// The whole text content: every text and CDATA node below the element, in document order.
+QString textContent(pugi::xml_node element)
+{
+    const pugi::xml_node first = element.first_child();
+    if (!first)
+        return QString();
+    if (isText(first) && !first.next_sibling())
+        return utf8(first.value());
+    std::string text;
+    pugi::xml_node node = first;
+    while (node) {
+        if (isText(node))
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// The element's own text: its direct text and CDATA children; none when it has none.
+std::optional<QString> ownText(pugi::xml_node element)
+{
+    std::optional<QString> text;
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+        if (!isText(child))
+            continue;
+        if (text)
+            *text += utf8(child.value());
+        else
+            text = utf8(child.value());
+    }
+    return text;
+}
+
+bool isNamespaceDeclaration(const char *name)
+{
+    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+}
+
+} // namespace
+
+const std::vector<XmlReplyFilter::KnownNamespace> &XmlReplyFilter::knownNamespaces()
+{
+    static const std::vector<KnownNamespace> known = {
+        {"http://purl.org/dc/elements/1.1/", "dc"},
+        {"http://www.itunes.com/dtds/podcast-1.0.dtd", "itunes"},
+        {"http://search.yahoo.com/mrss/", "media"},
+        {"http://rssnamespace.org/feedburner/ext/1.0", "feedburner"},
+        {"http://www.w3.org/2005/Atom", "atom"},
+    };
+    return known;
+}
+
+class XmlReplyFilter::ClassLookup {
+public:
+    explicit ClassLookup(const RecordClass &recordClass)
+    {
+        const std::size_t count = recordClass.properties.size();
+        m_names.reserve(count);
+        for (const PropertyInfo &property : recordClass.properties)
+            m_names.push_back(property.name.toUtf8().toStdString());
+        std::size_t size = 8;
+        while (size < count * 2)
+            size *= 2;
+        m_mask = std::uint32_t(size - 1);
+        m_table.assign(size, -1);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t slot = hashName({}, m_names[i]) & m_mask;
+            while (m_table[slot] >= 0)
+                slot = (slot + 1) & m_mask;
+            m_table[slot] = int(i);
+        }
+    }
+
+    // Index of the property named prefix + "_" + local (local alone without a prefix), or -1.
+    [[nodiscard]] int find(std::string_view prefix, std::string_view local) const
+    {
+        const std::size_t length = prefix.empty() ? local.size() : prefix.size() + 1 + local.size();
+        std::uint32_t slot = hashName(prefix, local) & m_mask;
+        for (;;) {
+            const int index = m_table[slot];
+            if (index < 0)
+                return -1;
+            const std::string &name = m_names[std::size_t(index)];
+            if (name.size() == length) {
+                if (prefix.empty()) {
+                    if (std::memcmp(name.data(), local.data(), length) == 0)
+                        return index;
+                } else if (std::memcmp(name.data(), prefix.data(), prefix.size()) == 0 &&
+                           name[prefix.size()] == '_' &&
+                           std::memcmp(name.data() + prefix.size() + 1, local.data(), local.size()) == 0) {
+                    return index;
+                }
+            }
+            slot = (slot + 1) & m_mask;
+        }
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<int> m_table;
+    std::uint32_t m_mask = 0;
+};
+
+namespace {
+
+// A name resolved against the namespace declarations in scope.
+struct ResolvedName {
+    int ns = NoNamespace; // a known namespace's index, NoNamespace or OtherNamespace
+    std::string_view local;
+};
+
+class Mapper {
+public:
+    explicit Mapper(const XmlReplyFilter &filter) : m_filter(filter) {}
+
+    // Declarations of an element are in scope before its own name is resolved.
+    std::size_t pushDeclarations(pugi::xml_node element)
+    {
+        std::size_t pushed = 0;
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const char *name = a.name();
+            if (!isNamespaceDeclaration(name))
+                continue;
+            const std::string_view prefix = name[5] == ':' ? std::string_view(name + 6) : std::string_view();
+            m_scope.push_back({prefix, classify(a.value(), prefix.empty())});
+            if (prefix.empty())
+                ++m_defaultDeclarations;
+            ++pushed;
+        }
+        return pushed;
+    }
+    void pop(std::size_t count)
+    {
+        for (std::size_t i = m_scope.size() - count; i < m_scope.size(); ++i)
+            if (m_scope[i].prefix.empty())
+                --m_defaultDeclarations;
+        m_scope.resize(m_scope.size() - count);
+    }
+
+    [[nodiscard]] ResolvedName resolveElement(const char *name) const
+    {
+        const char *colon = nullptr;
+        const std::string_view whole = scanName(name, colon);
+        if (colon)
+            return resolvePrefixed(whole, colon);
+        if (m_defaultDeclarations > 0)
+            for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
+                if (it->prefix.empty())
+                    return {it->ns, whole};
+        return {NoNamespace, whole};
+    }
+
+    // Unprefixed attributes are in no namespace, whatever the default namespace is.
+    [[nodiscard]] ResolvedName resolveAttribute(const char *name) const
+    {
+        const char *colon = nullptr;
+        const std::string_view whole = scanName(name, colon);
+        return colon ? resolvePrefixed(whole, colon) : ResolvedName{NoNamespace, whole};
+    }
+
+    [[nodiscard]] static std::string_view prefixOf(int ns)
+    {
+        return ns >= 0 ? std::string_view(XmlReplyFilter::knownNamespaces()[std::size_t(ns)].prefix)
+                       : std::string_view();
+    }
+
+    [[nodiscard]] static bool matches(const ResolvedName &name, const std::string &key)
+    {
+        if (name.ns == OtherNamespace)
+            return false;
+        const std::string_view prefix = prefixOf(name.ns);
+        if (prefix.empty())
+            return key == name.local;
+        return key.size() == prefix.size() + 1 + name.local.size() && key.compare(0, prefix.size(), prefix) == 0 &&
+               key[prefix.size()] == '_' && key.compare(prefix.size() + 1, std::string::npos, name.local) == 0;
+    }
+
+    [[nodiscard]] static int indexOf(const XmlReplyFilter::ClassLookup &lookup, const ResolvedName &name)
+    {
+        return name.ns == OtherNamespace ? -1 : lookup.find(prefixOf(name.ns), name.local);
+    }
+
+    // Calls visit for every element at the end of the path, in document order, until it
+    // answers false. The element's declarations are in scope when visit runs.
+    bool walk(pugi::xml_node element, const ResolvedName &name, std::size_t step, const ElementPath &path,
+              const std::function<bool(pugi::xml_node, const ResolvedName &)> &visit)
+    {
+        if (step == path.steps().size())
+            return visit(element, name);
+        const std::string &key = path.steps()[step];
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::size_t pushed = pushDeclarations(child);
+            const ResolvedName childName = resolveElement(child.name());
+            const bool more = !matches(childName, key) || walk(child, childName, step + 1, path, visit);
+            pop(pushed);
+            if (!more)
+                return false;
+        }
+        return true;
+    }
+
+    RecordPtr fill(pugi::xml_node element, const ResolvedName &name, const RecordClass &recordClass, int depth)
+    {
+        if (!recordClass.create)
+            return nullptr;
+        RecordPtr record = recordClass.create();
+        if (!record)
+            return nullptr;
+        const XmlReplyFilter::ClassLookup &lookup = lookupFor(recordClass);
+        const std::vector<PropertyInfo> &properties = recordClass.properties;
+
+        // A property takes the first value the element offers for it.
+        std::uint64_t filled = 0;
+        const auto claim = [&filled](int index) {
+            if (index >= 64)
+                return true;
+            const std::uint64_t bit = std::uint64_t(1) << index;
+            if (filled & bit)
+                return false;
+            filled |= bit;
+            return true;
+        };
+
+        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+            const char *attributeName = a.name();
+            if (isNamespaceDeclaration(attributeName))
+                continue;
+            const int index = indexOf(lookup, resolveAttribute(attributeName));
+            if (index >= 0 && properties[std::size_t(index)].kind == PropertyKind::Text && claim(index))
+                record->setPropertyValue(index, Value(utf8(a.value())));
+        }
+
+        if (const int index = indexOf(lookup, name);
+            index >= 0 && properties[std::size_t(index)].kind == PropertyKind::Text) {
+            if (std::optional<QString> text = ownText(element); text && claim(index))
+                record->setPropertyValue(index, Value(std::move(*text)));
+        }
+
+        QVarLengthArray<std::pair<int, QList<Value>>, 2> collections;
+        for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+            if (child.type() != pugi::node_element)
+                continue;
+            const std::size_t pushed = pushDeclarations(child);
+            const ResolvedName childName = resolveElement(child.name());
+            if (const int index = indexOf(lookup, childName); index >= 0) {
+                const PropertyInfo &property = properties[std::size_t(index)];
+                switch (property.kind) {
+                case PropertyKind::Text:
+                    if (claim(index))
+                        record->setPropertyValue(index, Value(textContent(child)));
+                    break;
+                case PropertyKind::Record:
+                    if (property.recordClass && depth < MaxRecordDepth && claim(index)) {
+                        if (RecordPtr inner = fill(child, childName, *property.recordClass, depth + 1))
+                            record->setPropertyValue(index, Value(std::move(inner)));
+                    }
+                    break;
+                case PropertyKind::Collection: {
+                    auto it = std::find_if(collections.begin(), collections.end(),
+                                           [index](const auto &c) { return c.first == index; });
+                    if (it == collections.end()) {
+                        collections.append({index, QList<Value>()});
+                        it = collections.end() - 1;
+                    }
+                    if (!property.recordClass)
+                        it->second.append(Value(textContent(child)));
+                    else if (depth < MaxRecordDepth)
+                        if (RecordPtr inner = fill(child, childName, *property.recordClass, depth + 1))
+                            it->second.append(Value(std::move(inner)));
+                    break;
+                }
+                }
+            }
+            pop(pushed);
+        }
+        for (auto &[index, values] : collections)
+            record->setPropertyValue(index, Value::array(std::move(values)));
+        return record;
+    }
+
+private:
+    struct Declaration {
+        std::string_view prefix; // empty: the default namespace
+        int ns;
+    };
+
+    [[nodiscard]] static int classify(const char *uri, bool isDefault)
+    {
+        if (*uri == '\0')
+            return isDefault ? NoNamespace : OtherNamespace; // xmlns="" leaves the default
+        const auto &known = XmlReplyFilter::knownNamespaces();
+        for (std::size_t i = 0; i < known.size(); ++i)
+            if (std::strcmp(uri, known[i].uri) == 0)
+                return int(i);
+        return OtherNamespace;
+    }
+
+    // The name's length and its first colon, in one pass.
+    static std::string_view scanName(const char *name, const char *&colon)
+    {
+        const char *p = name;
+        for (; *p; ++p)
+            if (*p == ':' && !colon)
+                colon = p;
+        return {name, std::size_t(p - name)};
+    }
+
+    [[nodiscard]] ResolvedName resolvePrefixed(std::string_view whole, const char *colon) const
+    {
+        const std::size_t at = std::size_t(colon - whole.data());
+        const std::string_view prefix = whole.substr(0, at);
+        const std::string_view local = whole.substr(at + 1);
+        for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
+            if (it->prefix == prefix)
+                return {it->ns, local};
+        return {OtherNamespace, local}; // unbound, or "xml"
+    }
+
+    // A feed needs a handful of classes; a short list beats a hash lookup per record.
+    const XmlReplyFilter::ClassLookup &lookupFor(const RecordClass &recordClass)
+    {
+        for (const auto &[cls, lookup] : m_recent)
+            if (cls == &recordClass)
+                return *lookup;
+        const XmlReplyFilter::ClassLookup &lookup = m_filter.lookup(recordClass);
+        if (m_recent.size() < 8)
+            m_recent.append({&recordClass, &lookup});
+        return lookup;
+    }
+
+    const XmlReplyFilter &m_filter;
+    std::vector<Declaration> m_scope;
+    int m_defaultDeclarations = 0;
+    QVarLengthArray<std::pair<const RecordClass *, const XmlReplyFilter::ClassLookup *>, 8> m_recent;
+};
+
+} // namespace
+
+std::optional<ElementPath> ElementPath::parse(QStringView text)
+{
+    if (!text.startsWith(u'/'))
+        return std::nullopt;
+    ElementPath path;
+    if (text.size() == 1)
+        return path;
+    for (QStringView step : text.mid(1).split(u'/')) {
+        if (step.startsWith(u"::"))
+            step = step.mid(2);
+        if (step.isEmpty() || step.contains(u' ') || step.contains(u':'))
+            return std::nullopt;
+        path.m_steps.push_back(step.toUtf8().toStdString());
+    }
+    return path;
+}
+
+XmlReplyFilter::XmlReplyFilter() = default;
+XmlReplyFilter::~XmlReplyFilter() = default;
+
+const XmlReplyFilter::ClassLookup &XmlReplyFilter::lookup(const RecordClass &recordClass) const
+{
+    auto &slot = m_lookups[&recordClass];
+    if (!slot)
+        slot = std::make_unique<ClassLookup>(recordClass);
+    return *slot;
+}
+
+XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &path, const RecordClass *resultType,
+                                       const RecordClass *resultElementType) const
+{
+    XmlMapping out;
+    const auto fail = [&out](const QString &code, QString message) {
+        out.fault = Fault{code, std::move(message), QString(), 0};
+        return std::move(out);
+    };
+    if (buffer.isEmpty())
+        return fail(FaultCode::NotXml, QStringLiteral("The reply is empty"));
+
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed =
+        document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_auto);
+    if (!parsed)
+        return fail(FaultCode::NotXml, QStringLiteral("The reply is not well-formed XML: %1 at byte %2")
+                                           .arg(QString::fromUtf8(parsed.description()))
+                                           .arg(qint64(parsed.offset)));
+    const pugi::xml_node root = document.document_element();
+    if (!root)
+        return fail(FaultCode::NotXml, QStringLiteral("The reply has no root element"));
+
+    Mapper mapper(*this);
+    mapper.pushDeclarations(root);
+    const ResolvedName rootName = mapper.resolveElement(root.name());
+    try {
+        if (resultElementType) {
+            QList<Value> records;
+            mapper.walk(root, rootName, 0, path, [&](pugi::xml_node element, const ResolvedName &name) {
+                if (RecordPtr record = mapper.fill(element, name, *resultElementType, 0))
+                    records.append(Value(std::move(record)));
+                return true;
+            });
+            out.value = Value(std::make_shared<collections::ArrayCollection>(std::move(records)));
+        } else if (resultType) {
+            RecordPtr found;
+            mapper.walk(root, rootName, 0, path, [&](pugi::xml_node element, const ResolvedName &name) {
+                found = mapper.fill(element, name, *resultType, 0);
+                return false;
+            });
+            if (!found)
+                return fail(FaultCode::NoResult, QStringLiteral("The reply holds no %1").arg(resultType->entityName));
+            out.value = Value(std::move(found));
+        }
+    } catch (const valueobjects::RecordError &error) {
+        return fail(FaultCode::Mapping, error.message());
+    }
+    return out;
+}
+
+} // namespace platform::rpc

@@ -1,0 +1,181 @@
+#pragma once
+// The engine behind every generated record base: the record-level members (validity, changed
+// objects, metadata, managing service) and the typed helpers that each property's named
+// getter, setter, change listener and validation callback call with its own fields.
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/events/EventDispatcher.h"
+#include "platform/valueobjects/IManagingService.h"
+#include "platform/valueobjects/IValueObject.h"
+#include "platform/valueobjects/RecordSchema.h"
+#include "platform/valueobjects/ValidationResult.h"
+
+#include <memory>
+#include <optional>
+#include <span>
+
+namespace platform::valueobjects {
+
+class RecordMetadata;
+
+// The one door to internal members besides the record classes and the runtime: a test names its
+// own Tag and defines Internal<Tag>. Nothing else of the app defines one.
+template <typename Tag> struct Internal;
+
+// A record property's subscription to the content changes of the collection it holds.
+struct CollectionSubscription {
+    std::weak_ptr<collections::ArrayCollection> collection;
+    EventDispatcher::ListenerId id = 0;
+};
+
+// Stands for the element of a collection of records; empty for a collection of text.
+template <typename T> struct CollectionLeaf {
+    using type = std::shared_ptr<T>;
+};
+template <> struct CollectionLeaf<TextElement> {
+    struct type {};
+};
+
+class RecordBase : public EventDispatcher, public IValueObject {
+public:
+    ~RecordBase() override;
+
+    [[nodiscard]] const RecordClass &recordClass() const override { return *m_recordClass; }
+
+    // Puts the record itself at the front of its changed objects, again on every call, and
+    // answers that list itself.
+    const QList<Value> &getChangedObjects();
+    void clearChangedObjects();
+    void clearAssociations() {}
+    void managingService(IManagingService *service) { _managingService = service; }
+
+protected:
+    explicit RecordBase(const RecordSchema &schema);
+
+    // The record's metadata, made when first needed: a record nobody validates or asks about
+    // never pays for one, and a write then costs one test of this pointer.
+    [[nodiscard]] RecordMetadata &modelObject() const
+    {
+        if (!_dminternal_model)
+            _dminternal_model = makeModel();
+        return *_dminternal_model;
+    }
+    [[nodiscard]] RecordMetadata *madeModel() const { return _dminternal_model.get(); }
+    [[nodiscard]] const std::shared_ptr<RecordMetadata> &modelPointer() const
+    {
+        (void)modelObject();
+        return _dminternal_model;
+    }
+    // The _model setter: another object is stored and announced as "_model"; null is refused,
+    // since every property write goes through the metadata.
+    void setModelObject(std::shared_ptr<RecordMetadata> model);
+
+    // Stores value in slot when it is not identical, leaving the old value in value.
+    template <typename T> static bool replaces(T &slot, T &value)
+    {
+        if (slot == value)
+            return false;
+        std::swap(slot, value);
+        return true;
+    }
+
+    // The change event of a property: the record's own watcher runs first, as the listener
+    // the constructor registered before anyone else, then every other listener.
+    void announce(int index, Value oldValue, Value newValue);
+
+    // The setter of a collection property: collection, plain array (a new collection over its
+    // elements), absent; anything else raises the property's error and changes nothing.
+    void storeCollection(int index, CollectionPtr &slot, const Value &value);
+
+    // For the collection variant's change listener: follows the collection a property-change
+    // event brings, and stops following the one the property no longer holds.
+    template <typename F>
+    void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
+    {
+        if (event.type() != PropertyChangeEvent::Type)
+            return;
+        const CollectionPtr next = static_cast<const PropertyChangeEvent &>(event).newValue().collection();
+        const CollectionPtr current = subscription.collection.lock();
+        if (current == next)
+            return;
+        unfollow(subscription);
+        if (next) {
+            subscription.collection = next;
+            subscription.id = next->addEventListener(collections::CollectionEvent::Type, std::move(listener));
+        }
+    }
+    static void unfollow(CollectionSubscription &subscription);
+
+    // The validation callback of every property: the cache is keyed by the given value, the
+    // required test reads the stored value.
+    template <typename T>
+    ValidationResults validateStored(int index, bool storedAbsent, ValidationResults &cache, T &lastValue,
+                                     T value, bool &cacheInitialized, bool available) const
+    {
+        if (cache && lastValue == value)
+            return cache;
+        cacheInitialized = true;
+        auto results = std::make_shared<QList<ValidationResult>>();
+        if (available && storedAbsent)
+            results->append(
+                ValidationResult{true, QString(), QString(), m_schema->properties[index].requiredMessage});
+        cache = std::move(results);
+        lastValue = std::move(value);
+        return cache;
+    }
+
+    // Conversions for the by-index reads and writes.
+    static Value toValue(const std::optional<QString> &text) { return Value(text); }
+    static Value toValue(std::optional<QString> &&text) { return text ? Value(std::move(*text)) : Value(); }
+    static Value toValue(const CollectionPtr &collection) { return Value(collection); }
+    template <typename T> static Value toValue(const std::shared_ptr<T> &record)
+    {
+        return Value(RecordPtr(record));
+    }
+    [[nodiscard]] std::optional<QString> textFor(int index, const Value &value) const;
+    template <typename T> [[nodiscard]] std::shared_ptr<T> recordFor(int index, const Value &value) const
+    {
+        if (value.isAbsent())
+            return nullptr;
+        if (auto record = std::dynamic_pointer_cast<T>(value.record()))
+            return record;
+        throw RecordError(m_schema->properties[index].kindError);
+    }
+    template <typename T> static std::shared_ptr<T> asRecord(const Value &value)
+    {
+        return std::dynamic_pointer_cast<T>(value.record());
+    }
+
+private:
+    friend class RecordMetadata;
+    template <typename> friend struct Internal;
+
+    // Per-property work by index, generated for each record from its schema.
+    [[nodiscard]] virtual std::shared_ptr<RecordMetadata> makeModel() const = 0;
+    virtual void clearValidationCache(int index) = 0;
+    virtual ValidationResults validateProperty(int index, const Value &value) = 0;
+    [[nodiscard]] virtual ValidationResults validationCache(int index) const = 0;
+
+    [[nodiscard]] static TextListPtr storedList(TextListPtr &field);
+    void setRecordList(TextListPtr &field, TextListPtr list, const QString &eventName);
+
+    bool calculateIsValid();
+    void isValid_der(bool value);
+    void invalidConstraints_der(TextListPtr list);
+    void validationFailureMessages_der(TextListPtr list);
+
+    const RecordSchema *m_schema;
+    const RecordClass *m_recordClass;
+    mutable std::shared_ptr<RecordMetadata> _dminternal_model;
+    bool _cacheInitialized_isValid = false;
+    bool _isValid = false;
+    IManagingService *_managingService = nullptr;
+    // Made on first use; it holds the record itself without owning it.
+    CollectionPtr _changedObjects;
+    std::span<const RecordChangeWatcher> _changeWatcherArray;
+    // Both start as empty lists, made when first read.
+    TextListPtr _invalidConstraints;
+    TextListPtr _validationFailureMessages;
+};
+
+} // namespace platform::valueobjects

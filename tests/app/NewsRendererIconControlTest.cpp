@@ -1,0 +1,121 @@
+#include "renderers/NewsRendererIconControl.h"
+
+#include "support/LoopbackServer.h"
+
+#include "platform/rpc/NetworkAccess.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray Table = R"(<?xml version="1.0"?>
+<feeds>
+  <source><matchText>gazetteonline</matchText><icon>gazette-online.png</icon></source>
+  <source><matchText> gazette </matchText><icon> gazette.png </icon></source>
+  <other><matchText>bbc</matchText><icon>wrong.png</icon></other>
+  <source><matchText>bbc</matchText></source>
+  <source><matchText>Sky</matchText><icon>sky.png</icon></source>
+</feeds>)";
+
+class IconControl : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        NewsRendererIconControl::reset();
+        NewsRendererIconControl::configure(nullptr, QUrl(QStringLiteral("http://127.0.0.1:1")));
+    }
+    void TearDown() override { NewsRendererIconControl::reset(); }
+};
+
+TEST_F(IconControl, UnloadedTableAnswersOther)
+{
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gazette/1")), u"other.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt), u"http://127.0.0.1:1/feedmill/icons/other.png");
+}
+
+TEST_F(IconControl, LooksUpTheFirstMatchingSourceInDocumentOrder)
+{
+    NewsRendererIconControl::processXML(Table);
+    const struct {
+        std::optional<QString> link;
+        const char16_t *icon;
+    } cases[] = {
+        {QStringLiteral("http://news/gazetteonline/derby"), u"gazette-online.png"},
+        {QStringLiteral("http://news/gazette/derby"), u"gazette.png"}, // texts are trimmed
+        {QStringLiteral("http://bbc.example/sport"), u""},             // a source without an icon
+        {QStringLiteral("http://Sky.example/a"), u"sky.png"},
+        {QStringLiteral("http://sky.example/a"), u"other.png"}, // case-sensitive
+        {QStringLiteral("http://elsewhere/"), u"other.png"},
+        {QString(), u"other.png"},
+        {std::nullopt, u"other.png"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NewsRendererIconControl::getIconFile(c.link), QString::fromUtf16(c.icon))
+            << c.link.value_or(QStringLiteral("<absent>")).toStdString();
+    EXPECT_EQ(NewsRendererIconControl::getIconURL(QStringLiteral("http://bbc.example/")),
+              u"http://127.0.0.1:1/feedmill/icons/");
+}
+
+TEST_F(IconControl, SourceWithoutMatchTextMatchesEveryLaterLink)
+{
+    NewsRendererIconControl::processXML(R"(<t><source><matchText>a1</matchText><icon>a.png</icon></source>
+        <source><icon>any.png</icon></source><source><matchText>b</matchText><icon>b.png</icon></source></t>)");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("xa1")), u"a.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("b")), u"any.png");
+}
+
+TEST_F(IconControl, NamespacedTableMatchesNothing)
+{
+    for (const QByteArray &table :
+         {QByteArray(R"(<t xmlns="urn:x"><source><matchText>a</matchText><icon>a.png</icon></source></t>)"),
+          QByteArray(R"(<x:t xmlns:x="urn:x"><x:source><x:matchText>a</x:matchText><x:icon>a.png</x:icon>)"
+                     R"(</x:source></x:t>)")}) {
+        NewsRendererIconControl::reset();
+        NewsRendererIconControl::processXML(table);
+        EXPECT_TRUE(NewsRendererIconControl::isLoaded());
+        EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("a")), u"other.png");
+    }
+}
+
+TEST_F(IconControl, ReplyThatIsNotXmlKeepsTheTable)
+{
+    NewsRendererIconControl::processXML(Table);
+    NewsRendererIconControl::processXML("<feeds><source>");
+    NewsRendererIconControl::processXML("not xml at all");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
+}
+
+TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
+{
+    testsupport::LoopbackServer server;
+    platform::rpc::NetworkAccess network;
+    server.respond(QStringLiteral("/feedmill/feeds/49.xml"), Table);
+    NewsRendererIconControl::configure(&network, server.url());
+    NewsRendererIconControl::loadFeed();
+    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(), server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
+    QTRY_VERIFY(NewsRendererIconControl::isLoaded());
+    EXPECT_EQ(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
+    EXPECT_TRUE(server.requests().first().query.isEmpty());
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
+    NewsRendererIconControl::reset();
+}
+
+TEST_F(IconControl, FailedRequestLeavesTheTableUnloaded)
+{
+    testsupport::LoopbackServer server;
+    platform::rpc::NetworkAccess network;
+    // A well-formed error document must not become the table.
+    server.respond(QStringLiteral("/feedmill/feeds/49.xml"),
+                   "<t><source><matchText></matchText><icon>x.png</icon></source></t>", 404);
+    NewsRendererIconControl::configure(&network, server.url());
+    NewsRendererIconControl::loadFeed();
+    QTRY_COMPARE(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
+    QTest::qWait(50);
+    EXPECT_FALSE(NewsRendererIconControl::isLoaded());
+    NewsRendererIconControl::reset();
+}
+
+} // namespace

@@ -1,0 +1,291 @@
+#include "configs/ClubConfig.h"
+#include "renderers/newsRenderer.h"
+#include "support/AppFixture.h"
+#include "support/Wait.h"
+#include "valueObjects/Item.h"
+#include "views/CorvaneHomeView.h"
+#include "views/NewsStory.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/DropDownList.h"
+#include "platform/ui/List.h"
+#include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
+
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+
+using namespace testsupport;
+using platform::Value;
+
+namespace {
+
+const QList<FeedEntry> Stories = {
+    {QStringLiteral("Smith#39;s goal seals it"), QStringLiteral("http://news/harbourgazette/1")},
+    {QStringLiteral("Online extra"), QStringLiteral("http://news/gazetteonline/2")},
+    {QStringLiteral("Club statement"), QStringLiteral("http://news/corvanefc/3")},
+    {QStringLiteral("Elsewhere"), QStringLiteral("http://news/unknown/4")},
+};
+
+class NewsTab : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        server.respond(NewsPath, newsFeedXml(Stories));
+    }
+
+    CorvaneHomeView &home() { return *qobject_cast<CorvaneHomeView *>(app->theNewsViewNav->activeView()); }
+
+    // Starts the app and waits for the configuration and the first news reply.
+    CorvaneHomeView &startWithNews()
+    {
+        startApp();
+        EXPECT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+        EXPECT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
+        return home();
+    }
+
+    void pull(CorvaneHomeView &view, double position)
+    {
+        view.lsNews()->scroller().dispatchEvent(platform::PropertyChangeEvent::update(
+            &view.lsNews()->scroller(), QStringLiteral("verticalScrollPosition"), Value(0.0), Value(position)));
+    }
+    void release(CorvaneHomeView &view) { view.lsNews()->dispatchEvent(platform::Event(platform::ui::EventType::MouseUp)); }
+
+    static QStringList descriptions(const CorvaneHomeView &view)
+    {
+        QStringList out;
+        for (int i = 0; i < view.newsSource()->length(); ++i) {
+            const auto item = std::dynamic_pointer_cast<Item>(view.newsSource()->getItemAt(i).record());
+            out << item->description().value_or(QStringLiteral("<unset>"));
+        }
+        return out;
+    }
+    static QStringList filterEntries(const CorvaneHomeView &view)
+    {
+        QStringList out;
+        for (const Value &v : view.dlFilter()->dataProvider()->source())
+            out << v.text().value_or(QString());
+        return out;
+    }
+    // A user's pick in the drop-down.
+    static void pick(CorvaneHomeView &view, int index)
+    {
+        view.dlFilter()->setCurrentIndex(index);
+        Q_EMIT view.dlFilter()->activated(index);
+    }
+};
+
+TEST_F(NewsTab, FirstRequestAtCreationTagsStoriesAndFillsTheFilter)
+{
+    CorvaneHomeView &view = startWithNews();
+    EXPECT_EQ(view.title(), u"Latest News");
+    const auto requests = server.requests(NewsPath);
+    ASSERT_EQ(requests.size(), 1);
+    EXPECT_EQ(requests.first().query, (LoopbackServer::Fields{{QStringLiteral("club"), QStringLiteral("49")}}));
+    EXPECT_FALSE(view.biLoading()->isVisible());
+    EXPECT_EQ(descriptions(view), (QStringList{QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette"),
+                                               QStringLiteral("Corvane FC"), QString()}));
+    EXPECT_EQ(filterEntries(view), (QStringList{QStringLiteral("All"), QStringLiteral("Corvane FC"),
+                                                QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette")}));
+    EXPECT_EQ(view.dlFilter()->selectedIndex(), 0);
+    // Rows show the cleaned-up title.
+    auto *row = qobject_cast<newsRenderer *>(view.lsNews()->rendererAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbTitle()->text(), u"Smith's goal seals it");
+}
+
+TEST_F(NewsTab, FilterMatchesByDisplayNameSoTwoSourcesOfOneNameShowTogether)
+{
+    CorvaneHomeView &view = startWithNews();
+    pick(view, 3); // the second "Harbour Gazette" (gazetteonline)
+    EXPECT_EQ(view.lsNews()->length(), 2);
+    pick(view, 2); // the first one: the same two stories
+    EXPECT_EQ(view.lsNews()->length(), 2);
+    pick(view, 1);
+    EXPECT_EQ(view.lsNews()->length(), 1);
+    pick(view, 0);
+    EXPECT_EQ(view.lsNews()->length(), Stories.size());
+}
+
+TEST_F(NewsTab, ReplyBeforeTheConfigurationThenARefreshAfterIt)
+{
+    LoopbackServer::Reply held;
+    held.body = clubConfigXml();
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(ConfigPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
+    CorvaneHomeView &view = home();
+    EXPECT_EQ(descriptions(view), QStringList(Stories.size(), QString()));
+    EXPECT_TRUE(filterEntries(view).isEmpty());
+
+    server.release(ConfigPath);
+    ASSERT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+    pull(view, -60);
+    release(view);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(descriptions(view).first(), u"Harbour Gazette");
+    EXPECT_EQ(filterEntries(view).size(), 4);
+}
+
+TEST_F(NewsTab, PickedSourceIsDroppedByARefresh)
+{
+    CorvaneHomeView &view = startWithNews();
+    pick(view, 1);
+    ASSERT_EQ(view.lsNews()->length(), 1);
+    pull(view, -50);
+    release(view);
+    ASSERT_TRUE(waitFor([&] { return server.requestCount(NewsPath) == 2 && !view.refreshing(); }));
+    EXPECT_EQ(view.lsNews()->length(), Stories.size());
+    EXPECT_EQ(view.dlFilter()->selectedIndex(), 0);
+}
+
+struct PullCase {
+    double position;
+    int strip;
+};
+
+class PullStrip : public NewsTab, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(PullStrip, FollowsThePullUpToFortyUnits)
+{
+    CorvaneHomeView &view = startWithNews();
+    pull(view, GetParam().position);
+    EXPECT_EQ(view.stripHeight(), GetParam().strip);
+    EXPECT_EQ(view.lsNews()->y(), view.dlFilter()->y() + view.dlFilter()->height() + GetParam().strip);
+    release(view);
+    testsupport::spin(50);
+    // Only an open strip starts a refresh.
+    EXPECT_EQ(server.requestCount(NewsPath), GetParam().strip > 0 ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsTab, PullStrip,
+                         ::testing::Values(PullCase{-100, 40}, PullCase{-40, 40}, PullCase{-12.7, 12},
+                                           PullCase{-1, 1}, PullCase{-0.5, 0}, PullCase{0, 0}, PullCase{30, 0}));
+
+TEST_F(NewsTab, RefreshShowsTheBusyStripUntilTheReplyAndIgnoresPulls)
+{
+    CorvaneHomeView &view = startWithNews();
+    LoopbackServer::Reply held;
+    held.body = newsFeedXml(Stories);
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+
+    pull(view, -100);
+    release(view);
+    EXPECT_TRUE(view.refreshing());
+    EXPECT_EQ(view.liRefresh()->text(), CorvaneHomeView::RefreshingText);
+    EXPECT_FALSE(view.biRefresh()->isHidden());
+    pull(view, 0); // the list springs back: ignored while refreshing
+    EXPECT_EQ(view.stripHeight(), 40);
+    release(view); // each further release sends one more request
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 2; }));
+
+    server.release(NewsPath);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(view.stripHeight(), 0);
+    EXPECT_FALSE(view.stripInLayout());
+    // The busy indicator goes one frame after the reply.
+    EXPECT_TRUE(waitFor([&] { return view.biRefresh()->isHidden(); }));
+    EXPECT_EQ(view.liRefresh()->text(), CorvaneHomeView::ReleaseText);
+    EXPECT_EQ(server.requestCount(NewsPath), 3);
+}
+
+TEST_F(NewsTab, FailedRefreshClosesTheStripAndKeepsTheList)
+{
+    CorvaneHomeView &view = startWithNews();
+    const auto before = view.newsSource();
+    server.respond(NewsPath, "oops", 500);
+    pull(view, -100);
+    release(view);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(view.stripHeight(), 0);
+    EXPECT_EQ(view.newsSource(), before);
+    EXPECT_EQ(view.lsNews()->length(), Stories.size());
+    // Pulls work again.
+    pull(view, -20);
+    EXPECT_EQ(view.stripHeight(), 20);
+}
+
+TEST_F(NewsTab, FailedFirstRequestLeavesTheListAsItWas)
+{
+    server.respond(NewsPath, "", 503);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return server.requestCount(NewsPath) == 1; }));
+    testsupport::spin(100);
+    EXPECT_EQ(home().lsNews()->length(), 0);
+    EXPECT_FALSE(home().biLoading()->isHidden());
+}
+
+TEST_F(NewsTab, ReplyWithoutCollectionEmptiesTheList)
+{
+    CorvaneHomeView &view = startWithNews();
+    // A reply whose path finds no item still maps to an empty collection.
+    server.respond(NewsPath, "<rss><channel></channel></rss>");
+    pull(view, -40);
+    release(view);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(view.lsNews()->length(), 0);
+    EXPECT_EQ(filterEntries(view).size(), 4);
+}
+
+TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
+{
+    CorvaneHomeView &view = startWithNews();
+    auto *nav = app->theNewsViewNav;
+    const auto collection = view.newsSource();
+    const QPoint row1 = QPoint(view.lsNews()->width() / 2, newsRenderer::RowHeight + newsRenderer::RowHeight / 2);
+    QTest::mouseClick(view.lsNews(), Qt::LeftButton, {}, row1);
+    ASSERT_EQ(nav->length(), 2);
+    auto *story = qobject_cast<NewsStory *>(nav->activeView());
+    ASSERT_NE(story, nullptr);
+    ASSERT_TRUE(waitFor([&] { return story->isCreationComplete(); }));
+    EXPECT_EQ(story->title(), u"Online extra");
+    ASSERT_NE(webViews.last(), nullptr);
+    EXPECT_EQ(webViews.last()->loads(), QList<QUrl>{QUrl(QStringLiteral("http://news/gazetteonline/2"))});
+
+    QTest::mouseClick(story->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return nav->length() == 1 && nav->activeView() == &view; }));
+    EXPECT_EQ(webViews.liveCount(), 0);
+    EXPECT_EQ(view.newsSource(), collection);
+    EXPECT_EQ(view.lsNews()->selectedIndex(), 1);
+    // Tapping the entry that stays selected opens nothing.
+    QTest::mouseClick(view.lsNews(), Qt::LeftButton, {}, row1);
+    EXPECT_EQ(nav->length(), 1);
+    EXPECT_EQ(server.requestCount(NewsPath), 1);
+}
+
+TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
+{
+    ClubConfig::reset();
+    const auto story = [](std::optional<QString> link) {
+        Item item;
+        item.link(std::move(link));
+        return CorvaneHomeView::processStorySource(item);
+    };
+    EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
+    ClubConfig::sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
+                                      QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
+    ClubConfig::sourceNames = QStringList{QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Online")};
+    const struct {
+        std::optional<QString> link;
+        std::optional<QString> name;
+    } cases[] = {
+        {QStringLiteral("http://x/gazetteonline/1"), QStringLiteral("Gazette")}, // list order, not best match
+        {QStringLiteral("http://x/allsources/1"), QStringLiteral("All")},
+        {QStringLiteral("http://bbc/1"), std::nullopt}, // token without a name: unset
+        {QStringLiteral("http://x/Gazette/1"), QString()}, // case-sensitive
+        {QStringLiteral("http://x/other"), QString()},
+        {QString(), QString()},
+        {std::nullopt, QString()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(story(c.link), c.name) << c.link.value_or(QStringLiteral("<absent>")).toStdString();
+    ClubConfig::reset();
+}
+
+} // namespace

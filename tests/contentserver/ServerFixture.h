@@ -1,0 +1,54 @@
+#pragma once
+// Runs the built content server as a child process on a free loopback port, and fetches from
+// it over real HTTP, for the content-server tests.
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <memory>
+
+class ServerProcess {
+public:
+    ServerProcess() = default;
+    ServerProcess(const ServerProcess &) = delete;
+    ServerProcess &operator=(const ServerProcess &) = delete;
+    ~ServerProcess() { stop(); }
+
+    static QString binary();
+    static QString sampleRoot();
+
+    // Starts the server on port 0 and reads its "listening on" line.
+    [[nodiscard]] bool start(const QString &root, const QStringList &extraArguments = {});
+    void stop();
+
+    [[nodiscard]] quint16 port() const { return m_port; }
+    [[nodiscard]] QString mainBase() const { return m_mainBase; }
+    [[nodiscard]] QString secondBase() const { return QStringLiteral("http://localhost:%1").arg(m_port); }
+    [[nodiscard]] QProcess &process() { return m_process; }
+
+private:
+    QProcess m_process;
+    quint16 m_port = 0;
+    QString m_mainBase;
+};
+
+struct HttpResult {
+    int status = 0;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const;
+};
+
+// One request, waited for; a failed connection leaves the status 0.
+HttpResult fetch(QNetworkAccessManager &manager, const QUrl &url, const QByteArray &verb = "GET",
+                 const QList<QPair<QByteArray, QByteArray>> &headers = {}, const QByteArray &body = {});
+
+// The status code of a request sent byte for byte as given, so that nothing tidies the path.
+int rawStatus(quint16 port, const QByteArray &target);

@@ -1,0 +1,312 @@
+// The real app against the demo content server, in a 480x800 window with the real web engine:
+// the news list, a story opened from it and closed again, and pull-to-refresh. Input goes to
+// the window as a person's would, so it meets the same hit testing and input gate.
+#include "ContentServerProcess.h"
+#include "E2eSupport.h"
+
+#include "AppContext.h"
+#include "Corvane.h"
+#include "configs/ClubConfig.h"
+#include "renderers/NewsRendererIconControl.h"
+#include "renderers/newsRenderer.h"
+#include "support/FakeSystemBrowser.h"
+#include "support/Printers.h"
+#include "valueObjects/Item.h"
+#include "views/CorvaneHomeView.h"
+#include "views/NewsStory.h"
+
+#include "platform/extensions/Analytics.h"
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/ActionBar.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/DropDownList.h"
+#include "platform/ui/List.h"
+#include "platform/ui/ViewNavigator.h"
+#include "platform/web/QtWebEngineBackend.h"
+#include "platform/web/StageWebView.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTest>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace platform;
+using e2e::waitUntil;
+
+namespace {
+
+const QString NewsTarget = QStringLiteral("/feedmill/news.php?club=49");
+
+int liveWebViews()
+{
+    int count = 0;
+    for (QWidget *w : QApplication::allWidgets())
+        count += qobject_cast<QWebEngineView *>(w) != nullptr;
+    return count;
+}
+
+bool near(QRgb a, QRgb b, int tolerance = 6)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}
+
+class NewsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ClubConfig::reset();
+        NewsRendererIconControl::reset();
+        ASSERT_TRUE(server.start()) << server.error().toStdString();
+        context.settings = AppSettings::defaults();
+        context.settings.mainBase = server.mainBase();
+        context.settings.secondBase = server.secondBase();
+        context.network = &network;
+        context.browser = &browser;
+        context.analytics = &analytics;
+        app = std::make_unique<Corvane>(context);
+        app->resize(480, 800);
+        app->start();
+        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        ClubConfig::reset();
+        NewsRendererIconControl::reset();
+        server.stop();
+    }
+
+    [[nodiscard]] ui::ViewNavigator *newsTab() const { return app->theNewsViewNav; }
+    [[nodiscard]] CorvaneHomeView *home() const { return qobject_cast<CorvaneHomeView *>(newsTab()->activeView()); }
+
+    // The configuration applied and the news feed shown.
+    [[nodiscard]] bool waitForNews() const
+    {
+        return waitUntil(
+            [this] {
+                const CorvaneHomeView *h = home();
+                return app->isInputEnabled() && h && h->lsNews()->length() > 20;
+            },
+            15000);
+    }
+
+    [[nodiscard]] bool waitForSettledTab() const
+    {
+        return waitUntil([this] { return !newsTab()->isTransitionRunning(); });
+    }
+
+    // A point of a widget in the window's coordinates.
+    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
+
+    void press(QPoint at) { QTest::mousePress(app->windowHandle(), Qt::LeftButton, {}, at); }
+    void release(QPoint at) { QTest::mouseRelease(app->windowHandle(), Qt::LeftButton, {}, at); }
+    void moveTo(QPoint at) { QTest::mouseMove(app->windowHandle(), at); }
+    void tap(QPoint at)
+    {
+        press(at);
+        release(at);
+    }
+
+    e2e::ContentServerProcess server;
+    rpc::NetworkAccess network;
+    testsupport::FakeSystemBrowser browser;
+    extensions::LocalAnalytics analytics;
+    AppContext context;
+    std::unique_ptr<Corvane> app;
+};
+
+struct RowCase {
+    int index;
+    const char16_t *title;  // as painted: entity fragments turned into their characters
+    const char16_t *source; // the configured display name, in capitals; empty for an unlisted source
+};
+
+// Rows of the sample feed that exercise the title clean-up and the source table.
+const RowCase Rows[] = {
+    {0, u"Ravens Roundup: Hart on crosses, coffee and Kingsbridge", u"LANTERN FM"},
+    {1, u"Ticket news &lt;b&gt;updated&lt;/b&gt;: Saltcote away", u"HARBOUR GAZETTE"},
+    {3, u"Report: Kingsbridge Athletic 1-1 Corvane", u"CORVANE FC"},
+    {4, u"Team news: Lind's ankle improving ahead of Kingsbridge", u"CORVANE FC"},
+    {5, u"Match officials named for the weekend", u""},
+    {9, u"Lowe: 'We go again on Saturday'", u"HARBOUR GAZETTE"},
+    {11, u"Okafor's late winner sinks Port Ellery", u"CORVANE FC"},
+    {13, u"Fans' forum: stadium plans on the table", u"CORVANE ECHO"},
+    {16, u"Players swap boots for wellies on lighthouse walk", u"HARBOUR GAZETTE"},
+    {22, u"Quayside fish & chip van returns to the Quay", u"HARBOUR GAZETTE"},
+    {23, u"Summer camp; day two in pictures", u"HARBOUR GAZETTE"},
+    {24, u"Academy & Youth: eleven scholars join for 2024", u"CORVANE FC"},
+    {26, u"Harbour Bank && Trust renews shirt deal", u"TIDEWATER SPORT"},
+    {31, u"Coastal League fixtures released for 2024/25", u""},
+};
+
+TEST_F(NewsEndToEnd, ShowsTheClubsNewsWithDecodedTitlesAndSourceNames)
+{
+    ASSERT_TRUE(waitForNews());
+    ui::List *list = home()->lsNews();
+    EXPECT_EQ(list->length(), 32);
+    EXPECT_EQ(home()->title(), u"Latest News");
+    EXPECT_EQ(newsTab()->actionBar()->title(), u"Latest News");
+
+    for (const RowCase &row : Rows) {
+        SCOPED_TRACE(::testing::Message() << "row " << row.index);
+        list->setVerticalScrollPosition(double(row.index) * list->rowHeight());
+        auto *renderer = qobject_cast<newsRenderer *>(list->rendererAt(row.index));
+        ASSERT_NE(renderer, nullptr);
+        EXPECT_TRUE(renderer->isVisible());
+        EXPECT_EQ(renderer->data().record(), list->dataProvider()->getItemAt(row.index).record());
+        EXPECT_EQ(renderer->lbTitle()->text(), QString::fromUtf16(row.title));
+        EXPECT_EQ(renderer->lbSource()->text(), QString::fromUtf16(row.source));
+    }
+
+    // The filter offers every configured display name after "All", the first one picked.
+    const CollectionPtr names = home()->dlFilter()->dataProvider();
+    ASSERT_NE(names, nullptr);
+    ASSERT_EQ(names->length(), 8);
+    EXPECT_EQ(names->getItemAt(0).text(), u"All");
+    EXPECT_EQ(names->getItemAt(7).text(), u"The Raven Zine");
+    EXPECT_EQ(home()->dlFilter()->selectedIndex(), 0);
+
+    list->setVerticalScrollPosition(0);
+    ASSERT_NE(list->rendererAt(0), nullptr);
+    const QString shot = e2e::saveScreenshot(app.get(), QStringLiteral("news-list.png"));
+    ASSERT_FALSE(shot.isEmpty());
+    EXPECT_GT(QFileInfo(shot).size(), 0);
+    // The first card is painted where its renderer lies: not the colour of the skin above the list.
+    const QImage image(shot);
+    const QPoint card = inWindow(list->rendererAt(0), QPoint(list->width() / 2, newsRenderer::RowHeight - 8));
+    const QPoint above = inWindow(list, QPoint(list->width() / 2, 0)) - QPoint(0, 60);
+    EXPECT_NE(image.pixel(card), image.pixel(above));
+}
+
+TEST_F(NewsEndToEnd, OpensATappedStoryInTheWebViewAndClosesBackToTheWholeList)
+{
+    ASSERT_TRUE(waitForNews());
+    CorvaneHomeView *list0 = home();
+    ui::List *list = list0->lsNews();
+    const CollectionPtr stories = list->dataProvider();
+    const int rows = list->length();
+    constexpr int Row = 3;
+    const auto item = std::dynamic_pointer_cast<Item>(stories->getItemAt(Row).record());
+    ASSERT_TRUE(item && item->link());
+    ASSERT_EQ(item->title(), u"Report: Kingsbridge Athletic 1-1 Corvane");
+    list->setVerticalScrollPosition(0);
+    ui::ItemRenderer *renderer = list->rendererAt(Row);
+    ASSERT_NE(renderer, nullptr);
+
+    // 1. A tap on the row pushes the story screen, which starts the web engine and loads the link.
+    tap(inWindow(renderer, renderer->rect().center()));
+    NewsStory *story = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            story = qobject_cast<NewsStory *>(newsTab()->activeView());
+            return story && story->webView();
+        },
+        5000, 1));
+    bool complete = false;
+    story->webView()->addEventListener(web::StageWebView::Complete, [&](const Event &) { complete = true; });
+    ASSERT_TRUE(waitUntil([&] { return complete; }, 20000)) << "the page never completed";
+    ASSERT_TRUE(waitForSettledTab());
+
+    EXPECT_EQ(story->webView()->location(), *item->link());
+    EXPECT_EQ(newsTab()->actionBar()->title(), *item->title());
+    EXPECT_EQ(story->title(), *item->title());
+
+    // 2. The page lies below the action bar, full width, down to the bottom of the tabbed area.
+    const double ratio = app->devicePixelRatioF();
+    const QRect port = story->webView()->viewPort();
+    ui::ActionBar *bar = newsTab()->actionBar();
+    const int barBottom = inWindow(bar, QPoint(0, bar->height())).y();
+    ASSERT_FALSE(port.isEmpty());
+    EXPECT_GE(port.top(), int(barBottom * ratio));
+    EXPECT_EQ(port.left(), 0);
+    EXPECT_EQ(port.width(), int(app->width() * ratio));
+    EXPECT_LE(port.bottom() + 1, int(app->tabbedAreaHeight() * ratio));
+
+    auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
+    ASSERT_NE(backend, nullptr);
+    QPointer<QWebEngineView> native = backend->view();
+    ASSERT_FALSE(native.isNull());
+    EXPECT_TRUE(native->isVisible());
+    EXPECT_EQ(native->window(), app.get());
+    EXPECT_EQ(native->geometry(), web::toLogicalRect(port, ratio));
+
+    // The story page's navy masthead shows at the top of the view once Chromium has painted.
+    const QPoint masthead = native->geometry().topLeft() + QPoint(4, 4);
+    const QRgb navy = qRgb(0x0b, 0x39, 0x54);
+    EXPECT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), navy); }, 5000, 20))
+        << "the page was not painted";
+    const QString shot = e2e::saveScreenshot(app.get(), QStringLiteral("story.png"));
+    EXPECT_FALSE(shot.isEmpty());
+
+    // 3. Close disposes of the web view at once and slides back to the list, kept whole.
+    QPointer<NewsStory> storyAlive = story;
+    QToolButton *close = story->closeButton();
+    ASSERT_TRUE(close->isVisible());
+    tap(inWindow(close, close->rect().center()));
+    EXPECT_TRUE(native.isNull());
+    EXPECT_EQ(liveWebViews(), 0);
+    if (storyAlive) {
+        EXPECT_EQ(storyAlive->webView(), nullptr);
+    }
+    ASSERT_TRUE(waitUntil([&] { return newsTab()->activeView() == list0 && !newsTab()->isTransitionRunning(); }));
+    EXPECT_EQ(newsTab()->length(), 1);
+    EXPECT_EQ(list0->lsNews(), list);
+    EXPECT_EQ(list->dataProvider(), stories);
+    EXPECT_EQ(list->length(), rows);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_NE(list->rendererAt(0), nullptr);
+    EXPECT_EQ(newsTab()->actionBar()->title(), u"Latest News");
+    // Nothing was opened outside the app.
+    EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(NewsEndToEnd, PullingTheListDownAsksForTheNewsOnceMoreAndClosesTheStripOnTheReply)
+{
+    ASSERT_TRUE(waitForNews());
+    ASSERT_TRUE(waitUntil([this] { return server.requestCount(NewsTarget) == 1; }));
+    CorvaneHomeView *view = home();
+    ui::List *list = view->lsNews();
+    const int rows = list->length();
+    EXPECT_EQ(view->stripHeight(), 0);
+
+    // Press near the top of the list and pull 100 pixels down in small steps.
+    const QPoint start = inWindow(list, QPoint(list->width() / 2, 60));
+    press(start);
+    for (int dy = 10; dy <= 100; dy += 10)
+        moveTo(start + QPoint(0, dy));
+    EXPECT_LT(list->verticalScrollPosition(), -CorvaneHomeView::MaxStripHeight);
+    EXPECT_EQ(view->stripHeight(), CorvaneHomeView::MaxStripHeight);
+    EXPECT_TRUE(view->gpRefresh()->isVisible());
+    EXPECT_EQ(view->liRefresh()->text(), CorvaneHomeView::ReleaseText);
+    EXPECT_FALSE(view->refreshing());
+
+    release(start + QPoint(0, 100));
+    EXPECT_TRUE(view->refreshing());
+    EXPECT_EQ(view->liRefresh()->text(), CorvaneHomeView::RefreshingText);
+    EXPECT_TRUE(view->biRefresh()->isVisible());
+
+    ASSERT_TRUE(waitUntil([this] { return server.requestCount(NewsTarget) == 2; }));
+    ASSERT_TRUE(waitUntil([&] {
+        return !view->refreshing() && !list->isSpringingBack() && view->stripHeight() == 0 &&
+               !view->biRefresh()->isVisible();
+    }));
+    EXPECT_FALSE(view->gpRefresh()->isVisible());
+    EXPECT_EQ(view->liRefresh()->text(), CorvaneHomeView::ReleaseText);
+    EXPECT_EQ(list->verticalScrollPosition(), 0);
+    EXPECT_EQ(list->length(), rows);
+    // One pull, one request.
+    e2e::settle(300);
+    EXPECT_EQ(server.requestCount(NewsTarget), 2);
+}
+
+} // namespace

@@ -1,0 +1,61 @@
+#pragma once
+// A Corvane app against a loopback content server, with stand-ins for the platform services;
+// for tests of the app's screens and start-up. Resets the app-wide holders around each test.
+
+#include "AppContext.h"
+#include "Corvane.h"
+#include "support/FakeSystemBrowser.h"
+#include "support/FakeWebView.h"
+#include "support/LoopbackServer.h"
+
+#include "platform/extensions/Analytics.h"
+#include "platform/rpc/NetworkAccess.h"
+
+#include <QMessageBox>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace testsupport {
+
+// A club configuration reply for club 49; `extra` is spliced in as more field elements.
+QByteArray clubConfigXml(const QByteArray &fields = {});
+// The fields of the sample above without the given element names.
+QByteArray clubConfigXmlWithout(const QStringList &names, const QByteArray &extra = {});
+
+struct FeedEntry {
+    QString title;
+    QString link;
+};
+// An RSS 2.0 news feed of the given entries, in order.
+QByteArray newsFeedXml(const QList<FeedEntry> &entries);
+
+inline const QString ConfigPath = QStringLiteral("/fanlane/clubconfig.php");
+inline const QString NewsPath = QStringLiteral("/feedmill/news.php");
+inline const QString TablePath = QStringLiteral("/feedmill/feeds/49.xml");
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the app (its constructor runs; nothing is sent yet).
+    Corvane &makeApp();
+    // Makes the app if needed and starts it; waits until its creation has completed.
+    Corvane &startApp();
+
+    [[nodiscard]] QList<QMessageBox *> alerts() const;
+
+public:
+    // Installed while the fixture lives: screens get fake web views.
+    FakeWebViewFactory webViews;
+    LoopbackServer server;
+    platform::rpc::NetworkAccess network;
+    FakeSystemBrowser browser;
+    platform::extensions::LocalAnalytics analytics;
+    AppContext context;
+    std::unique_ptr<Corvane> app;
+};
+
+} // namespace testsupport

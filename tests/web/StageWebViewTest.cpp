@@ -1,0 +1,238 @@
+// StageWebView over the fake backend: what it hands the native view and what it reports.
+#include "platform/web/StageWebView.h"
+#include "support/FakeWebView.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+using namespace platform::web;
+using testsupport::FakeWebViewBackend;
+using testsupport::FakeWebViewFactory;
+
+namespace {
+
+struct RectCase {
+    QRect device;
+    qreal ratio;
+    QRect logical;
+};
+
+TEST(ToLogicalRect, ConvertsDevicePixelsByTheRatio)
+{
+    const RectCase cases[] = {
+        {{0, 97, 720, 993}, 1.0, {0, 97, 720, 993}},
+        {{0, 97, 720, 993}, 1.5, {0, 65, 480, 662}}, // edges 64.67 and 726.67 round to 65 and 727
+        {{0, 97, 720, 993}, 2.0, {0, 49, 360, 496}}, // 48.5 rounds up, bottom 545
+        {{10, 20, 100, 50}, 2.0, {5, 10, 50, 25}},
+        {{3, 3, 3, 3}, 1.5, {2, 2, 2, 2}},
+        {{0, 0, 1, 1}, 2.0, {0, 0, 1, 1}},
+        {{}, 1.5, {}},
+        {{0, 0, 0, 100}, 1.0, {}},
+        {{0, 0, 100, 100}, 0.0, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(toLogicalRect(c.device, c.ratio), c.logical)
+            << c.device.x() << "," << c.device.y() << " " << c.device.width() << "x" << c.device.height()
+            << " at " << c.ratio;
+}
+
+TEST(ToLogicalRect, RectanglesThatMeetInDevicePixelsStillMeet)
+{
+    for (const qreal ratio : {1.0, 1.5, 2.0, 2.625, 3.0}) {
+        for (int edge = 1; edge < 200; ++edge) {
+            const QRect above = toLogicalRect({0, 0, 720, edge}, ratio);
+            const QRect below = toLogicalRect({0, edge, 720, 300}, ratio);
+            if (!above.isEmpty()) {
+                EXPECT_EQ(above.bottom() + 1, below.top()) << "ratio " << ratio << " edge " << edge;
+            }
+        }
+    }
+}
+
+class StageWebViewFake : public ::testing::Test {
+protected:
+    FakeWebViewFactory factory;
+    QWidget window;
+};
+
+TEST_F(StageWebViewFake, SupportFollowsTheFactoryAndMakesNoViewToAnswer)
+{
+    EXPECT_TRUE(StageWebView::isSupported());
+    factory.setSupported(false);
+    EXPECT_FALSE(StageWebView::isSupported());
+    EXPECT_EQ(factory.createdCount(), 0);
+}
+
+TEST_F(StageWebViewFake, WithoutSupportEverythingIsANoOp)
+{
+    factory.setSupported(false);
+    StageWebView view;
+    EXPECT_TRUE(view.isDisposed());
+    EXPECT_EQ(factory.createdCount(), 0);
+    view.setStage(&window);
+    view.setViewPort({0, 0, 100, 100});
+    EXPECT_FALSE(view.loadURL(QStringLiteral("https://example.com/")));
+    view.historyBack();
+    view.historyForward();
+    EXPECT_EQ(view.location(), QString());
+    EXPECT_EQ(view.viewPort(), QRect());
+    EXPECT_FALSE(view.isHistoryBackEnabled());
+    EXPECT_FALSE(view.isHistoryForwardEnabled());
+}
+
+TEST_F(StageWebViewFake, LoadsOnlyWebAddresses)
+{
+    StageWebView view;
+    FakeWebViewBackend *backend = factory.last();
+    ASSERT_NE(backend, nullptr);
+    EXPECT_FALSE(view.loadURL(QStringLiteral("file:///etc/passwd")));
+    EXPECT_FALSE(view.loadURL(QStringLiteral("javascript:alert(1)")));
+    EXPECT_FALSE(view.loadURL(QStringLiteral("data:text/html,x")));
+    EXPECT_FALSE(view.loadURL(QStringLiteral("corvane://story")));
+    EXPECT_FALSE(view.loadURL(QString()));
+    EXPECT_TRUE(backend->loads().isEmpty());
+
+    EXPECT_TRUE(view.loadURL(QStringLiteral(" https://example.com/story?id=4 ")));
+    EXPECT_EQ(backend->loads(), QList<QUrl>{QUrl(QStringLiteral("https://example.com/story?id=4"))});
+}
+
+TEST_F(StageWebViewFake, PlacesOverTheTopLevelWindowOnlyWithAStageAndARectangle)
+{
+    window.resize(480, 800);
+    QWidget child(&window);
+    StageWebView view;
+    FakeWebViewBackend *backend = factory.last();
+
+    view.setViewPort({0, 65, 480, 662});
+    EXPECT_EQ(view.viewPort(), QRect(0, 65, 480, 662));
+    EXPECT_FALSE(backend->isShown());
+
+    view.setStage(&child);
+    EXPECT_EQ(view.stage(), &window);
+    EXPECT_EQ(backend->window(), &window);
+    const qreal ratio = window.devicePixelRatioF();
+    EXPECT_EQ(backend->geometry(), toLogicalRect({0, 65, 480, 662}, ratio));
+    EXPECT_TRUE(backend->isShown());
+
+    view.setViewPort({});
+    EXPECT_EQ(view.viewPort(), QRect());
+    EXPECT_FALSE(backend->isShown());
+
+    // A zero-height rectangle hides too and reads back as none.
+    view.setViewPort({0, 65, 480, 0});
+    EXPECT_EQ(view.viewPort(), QRect());
+    EXPECT_FALSE(backend->isShown());
+
+    view.setViewPort({0, 10, 200, 100});
+    EXPECT_TRUE(backend->isShown());
+    view.setStage(nullptr);
+    EXPECT_EQ(backend->window(), nullptr);
+    EXPECT_FALSE(backend->isShown());
+    EXPECT_EQ(view.viewPort(), QRect(0, 10, 200, 100));
+}
+
+TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
+{
+    StageWebView view;
+    FakeWebViewBackend *backend = factory.last();
+    QStringList events;
+    view.addEventListener(StageWebView::LocationChange, [&](const Event &e) {
+        EXPECT_EQ(e.target(), &view);
+        events << QStringLiteral("location ") + view.location() +
+                      (view.isHistoryBackEnabled() ? QStringLiteral(" back") : QString());
+    });
+    view.addEventListener(StageWebView::Complete,
+                          [&](const Event &) { events << QStringLiteral("complete"); });
+
+    view.loadURL(QStringLiteral("https://example.com/a"));
+    backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/a")));
+    backend->emitComplete();
+    backend->setHistory(true, false);
+    backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/a b#part")));
+    // A failed or abandoned load is no completed page.
+    backend->emitComplete(false);
+
+    EXPECT_EQ(events,
+              (QStringList{QStringLiteral("location https://example.com/a"), QStringLiteral("complete"),
+                           QStringLiteral("location https://example.com/a%20b#part back")}));
+    EXPECT_TRUE(view.isHistoryBackEnabled());
+    EXPECT_FALSE(view.isHistoryForwardEnabled());
+
+    view.historyBack();
+    view.historyForward();
+    view.historyForward();
+    EXPECT_EQ(backend->backCalls(), 1);
+    EXPECT_EQ(backend->forwardCalls(), 2);
+}
+
+TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
+{
+    auto view = std::make_unique<StageWebView>();
+    QPointer<FakeWebViewBackend> backend = factory.last();
+    view->setStage(&window);
+    view->setViewPort({0, 0, 100, 100});
+    view->loadURL(QStringLiteral("https://example.com/"));
+    backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/")));
+    int events = 0;
+    view->addEventListener(StageWebView::LocationChange, [&](const Event &) { ++events; });
+
+    view->dispose();
+    EXPECT_TRUE(backend.isNull());
+    EXPECT_EQ(factory.liveCount(), 0);
+    EXPECT_TRUE(view->isDisposed());
+
+    view->setStage(&window);
+    view->setViewPort({0, 0, 100, 100});
+    EXPECT_FALSE(view->loadURL(QStringLiteral("https://example.com/again")));
+    view->historyBack();
+    view->historyForward();
+    view->dispose();
+    EXPECT_EQ(view->location(), QString());
+    EXPECT_EQ(view->viewPort(), QRect());
+    EXPECT_EQ(view->stage(), nullptr);
+    EXPECT_FALSE(view->isHistoryBackEnabled());
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(factory.createdCount(), 1);
+
+    // Destroying the StageWebView disposes of a view that is still there.
+    view = std::make_unique<StageWebView>();
+    EXPECT_EQ(factory.liveCount(), 1);
+    view.reset();
+    EXPECT_EQ(factory.liveCount(), 0);
+}
+
+TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
+{
+    StageWebView view;
+    QPointer<FakeWebViewBackend> backend = factory.last();
+    view.setStage(&window);
+    view.setViewPort({0, 0, 100, 100});
+    int completes = 0;
+    view.addEventListener(StageWebView::LocationChange, [&](const Event &) { view.dispose(); });
+    view.addEventListener(StageWebView::Complete, [&](const Event &) { ++completes; });
+
+    backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/")));
+    EXPECT_TRUE(view.isDisposed());
+    ASSERT_FALSE(backend.isNull()); // still inside its own signal
+    EXPECT_FALSE(backend->isShown());
+    backend->emitComplete();
+    EXPECT_EQ(completes, 0);
+
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(backend.isNull());
+}
+
+TEST_F(StageWebViewFake, TheFakeFactoryStandsInOnlyWhileItLives)
+{
+    {
+        FakeWebViewFactory inner(false);
+        EXPECT_EQ(&WebViewFactory::current(), &inner);
+    }
+    EXPECT_EQ(&WebViewFactory::current(), &factory);
+}
+
+} // namespace
