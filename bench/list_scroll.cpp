@@ -78,7 +78,8 @@ QList<Value> stories()
     QList<Value> items;
     items.reserve(Rows);
     for (int i = 0; i < Rows; ++i)
-        items << Value(QStringLiteral("Story %1: the manager talks about the weekend's match at home").arg(i));
+        items << Value(
+            QStringLiteral("Story %1: the manager talks about the weekend's match at home").arg(i));
     return items;
 }
 
@@ -108,7 +109,8 @@ void BM_ListScrollFrame(benchmark::State &state)
         list.setVerticalScrollPosition(position);
         image.fill(Qt::transparent);
         list.render(&image);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds);
         benchmark::DoNotOptimize(image.constBits());
@@ -117,7 +119,8 @@ void BM_ListScrollFrame(benchmark::State &state)
     std::sort(frames.begin(), frames.end());
     state.counters["slowest_ms"] = frames.back() * 1000;
     state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
-    state.counters["over_8ms"] = double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.008; }));
+    state.counters["over_8ms"] =
+        double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.008; }));
     state.counters["renderers"] = list.rendererCount();
 }
 

@@ -52,7 +52,8 @@ void ActionBar::setActionContent(const QList<QWidget *> &widgets)
     for (QWidget *w : widgets) {
         if (!w)
             continue;
-        auto old = std::find_if(m_placed.cbegin(), m_placed.cend(), [w](const Placed &p) { return p.widget == w; });
+        auto old =
+            std::find_if(m_placed.cbegin(), m_placed.cend(), [w](const Placed &p) { return p.widget == w; });
         placed.append(old != m_placed.cend() ? *old : Placed{w, w->parentWidget()});
         m_actions->addWidget(w);
         w->show();

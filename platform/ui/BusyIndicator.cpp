@@ -46,7 +46,7 @@ void BusyIndicator::paintEvent(QPaintEvent *)
         // The spoke at the current step is the darkest; the others fade behind it.
         const int age = (m_step - i + Spokes) % Spokes;
         QColor c = pen.color();
-        c.setAlphaF(1.0 - 0.8 * age / Spokes);
+        c.setAlphaF(float(1.0 - 0.8 * age / Spokes));
         pen.setColor(c);
         p.setPen(pen);
         p.save();

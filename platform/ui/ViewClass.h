@@ -21,7 +21,8 @@ public:
     // The class of views of type T, made with T's default constructor.
     template <typename T> static ViewClass of(QString name = {})
     {
-        ViewClass c(name.isEmpty() ? typeName(typeid(T)) : std::move(name), [] { return static_cast<View *>(new T()); });
+        ViewClass c(name.isEmpty() ? typeName(typeid(T)) : std::move(name),
+                    [] { return static_cast<View *>(new T()); });
         c.m_type = &typeid(T);
         return c;
     }

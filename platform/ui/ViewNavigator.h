@@ -31,14 +31,16 @@ public:
     static constexpr int TransitionDuration = 250; // ms
 
     // The first view is made lazily, when the tab is first shown.
-    explicit ViewNavigator(ViewClass firstView, QIcon icon = {}, QString label = {}, QWidget *parent = nullptr);
+    explicit ViewNavigator(ViewClass firstView, QIcon icon = {}, QString label = {},
+                           QWidget *parent = nullptr);
     ~ViewNavigator() override;
 
     [[nodiscard]] const ViewClass &firstViewClass() const { return m_firstView; }
     [[nodiscard]] const QIcon &icon() const { return m_icon; }
     [[nodiscard]] const QString &label() const { return m_label; }
 
-    void pushView(const ViewClass &viewClass, std::any data = {}, ViewTransition transition = ViewTransition::Slide);
+    void pushView(const ViewClass &viewClass, std::any data = {},
+                  ViewTransition transition = ViewTransition::Slide);
     // Pops the top view; popping the only one leaves the tab empty until it is shown again,
     // when it starts over from its first view.
     void popView(ViewTransition transition = ViewTransition::Slide);

@@ -1,5 +1,5 @@
-#include "platform/collections/ArrayCollection.h"
 #include "platform/ui/CollectionModel.h"
+#include "platform/collections/ArrayCollection.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -58,15 +58,18 @@ TEST(CollectionModel, FollowsEveryChangeOfItsCollectionByQtsRules)
 {
     WarningCounter::messages.clear();
     WarningCounter counter;
-    auto collection = std::make_shared<ArrayCollection>(values({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    auto collection = std::make_shared<ArrayCollection>(
+        values({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     CollectionModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     model.setCollection(collection);
 
     // Row counts seen while a change is announced must be the ones before it.
     int countAtAnnouncement = -1;
-    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, [&] { countAtAnnouncement = model.rowCount(); });
-    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved, [&] { countAtAnnouncement = model.rowCount(); });
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeInserted,
+                     [&] { countAtAnnouncement = model.rowCount(); });
+    QObject::connect(&model, &QAbstractItemModel::rowsAboutToBeRemoved,
+                     [&] { countAtAnnouncement = model.rowCount(); });
 
     struct Step {
         const char *name;
@@ -87,13 +90,20 @@ TEST(CollectionModel, FollowsEveryChangeOfItsCollectionByQtsRules)
          -1},
         {"add that the filter hides", [&] { collection->addItem(Value(QStringLiteral("m"))); }, -1},
         {"add that the filter shows", [&] { collection->addItemAt(Value(QStringLiteral("e")), 1); }, 4},
-        {"replace with one the filter hides", [&] { collection->setItemAt(Value(QStringLiteral("m")), 0); }, 5},
+        {"replace with one the filter hides", [&] { collection->setItemAt(Value(QStringLiteral("m")), 0); },
+         5},
         {"remove all that pass", [&] { collection->removeAll(); }, -1},
-        {"clear the filter", [&] {
+        {"clear the filter",
+         [&] {
              collection->setFilterFunction({});
              collection->refresh();
-         }, -1},
-        {"new source", [&] { collection->setSource(values({QStringLiteral("x"), QStringLiteral("y")})); }, -1},
+         },
+         -1},
+        {"new source",
+         [&] {
+             collection->setSource(values({QStringLiteral("x"), QStringLiteral("y")}));
+         },
+         -1},
     };
     for (const Step &s : steps) {
         SCOPED_TRACE(s.name);

@@ -1,5 +1,5 @@
-#include "platform/collections/ArrayCollection.h"
 #include "platform/ui/DropDownList.h"
+#include "platform/collections/ArrayCollection.h"
 #include "platform/ui/UiEvents.h"
 
 #include <QAbstractItemView>

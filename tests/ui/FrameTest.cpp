@@ -81,7 +81,8 @@ TEST_F(Frame, StartsOnlyWhenAskedAndCompletesAfterItsFirstView)
     settle();
     EXPECT_EQ(order, (QStringList{QStringLiteral("initialize"), QStringLiteral("creationComplete")}));
     EXPECT_TRUE(app->isCreationComplete());
-    EXPECT_EQ(ViewLog::entries(), (QStringList{QStringLiteral("kept:creationComplete"), QStringLiteral("kept:viewActivate")}));
+    EXPECT_EQ(ViewLog::entries(),
+              (QStringList{QStringLiteral("kept:creationComplete"), QStringLiteral("kept:viewActivate")}));
 
     app->start();
     settle();
@@ -293,7 +294,8 @@ TEST(FrameDensity, FollowsTheScaleFactor)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("CORVANE_EXPECT_DPI"), QString::number(dpi));
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=FrameDensity.HighDensityChild")});
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=FrameDensity.HighDensityChild")});
         ASSERT_TRUE(child.waitForFinished(30000));
         const QString out = QString::fromLocal8Bit(child.readAllStandardOutput());
         EXPECT_EQ(child.exitCode(), 0) << out.toStdString();

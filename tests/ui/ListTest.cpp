@@ -6,9 +6,9 @@
 
 #include <QLabel>
 #include <QPointingDevice>
-#include <QWindow>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ protected:
         EXPECT_EQ(shown, inView) << "pooled renderers are hidden";
     }
 
-    QPoint rowCentre(int row) const
+    [[nodiscard]] QPoint rowCentre(int row) const
     {
         return {100, row * RowHeight + RowHeight / 2 - int(list.verticalScrollPosition())};
     }
@@ -117,8 +117,8 @@ TEST_F(ListFixture, RecyclesABoundedSetOfRenderersWhileScrollingThrough)
     const double max = list.maxVerticalScrollPosition();
     EXPECT_EQ(max, 100.0 * RowHeight - ViewportHeight);
     int frames = 0;
-    for (double pos = 0; pos <= max; pos += 7.5, ++frames)
-        list.setVerticalScrollPosition(pos);
+    for (; frames * 7.5 <= max; ++frames)
+        list.setVerticalScrollPosition(frames * 7.5);
     list.setVerticalScrollPosition(max + 500);
     EXPECT_EQ(list.verticalScrollPosition(), max) << "clamped";
     expectRowsMatch();
@@ -283,7 +283,9 @@ TEST_F(ListFixture, CollectionChangesUpdateTheRowsAndTheSelection)
         {"select again", [this] { list.setSelectedIndex(2); }, 2},
         {"filter keeps the selected entry",
          [this] {
-             collection->setFilterFunction([](const Value &v) { return v.text()->endsWith(u'2') || v.text() == QStringLiteral("swapped"); });
+             collection->setFilterFunction([](const Value &v) {
+                 return v.text()->endsWith(u'2') || v.text() == QStringLiteral("swapped");
+             });
              collection->refresh();
          },
          1},
@@ -293,14 +295,18 @@ TEST_F(ListFixture, CollectionChangesUpdateTheRowsAndTheSelection)
              collection->refresh();
          },
          -1},
-        {"clear the filter", [this] {
+        {"clear the filter",
+         [this] {
              collection->setFilterFunction({});
              collection->refresh();
-         }, -1},
-        {"select and reset", [this] {
+         },
+         -1},
+        {"select and reset",
+         [this] {
              list.setSelectedIndex(1);
              collection->setSource(texts(4, QStringLiteral("fresh")));
-         }, -1},
+         },
+         -1},
         {"remove all", [this] { collection->removeAll(); }, -1},
         {"add to empty", [this] { collection->addItem(Value(QStringLiteral("only"))); }, -1},
     };

@@ -33,7 +33,8 @@ TEST(CallLater, RunsOnTheNextFrameInOrderAndNotAfterItsContextIsGone)
     EXPECT_TRUE(calls.isEmpty()) << "deferred";
     QCoreApplication::processEvents();
     QTRY_COMPARE(calls.size(), 3);
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("nested")}));
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("nested")}));
 }
 
 QMessageBox *findAlert()
@@ -49,7 +50,8 @@ TEST(Alert, ShowsWithoutBlockingAndClosesOnOk)
 {
     QWidget window;
     window.show();
-    QPointer<QMessageBox> shown = Alert::show(QStringLiteral("Unable <b>to</b> connect."), QStringLiteral("No connection"), &window);
+    QPointer<QMessageBox> shown =
+        Alert::show(QStringLiteral("Unable <b>to</b> connect."), QStringLiteral("No connection"), &window);
     QMessageBox *box = findAlert();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box, shown.data());

@@ -122,7 +122,8 @@ TEST_F(Navigator, KeptViewsLiveOnAndOthersAreMadeAfreshWithTheirData)
         settle();
         EXPECT_EQ(dataOf(nav->activeView()), 1) << "made afresh from the same data";
         EXPECT_EQ(ViewLog::made().value(QStringLiteral("story")), 3);
-        EXPECT_EQ(ViewLog::of(QStringLiteral("story(1)")), (QStringList{CC, On})) << "its creation runs again";
+        EXPECT_EQ(ViewLog::of(QStringLiteral("story(1)")), (QStringList{CC, On}))
+            << "its creation runs again";
 
         nav->popView();
         settle();
@@ -232,7 +233,8 @@ TEST_F(Navigator, BackKeyGoesToTheActiveViewAndPopsUnlessPrevented)
         QTest::keyClick(app, c.key);
         settle();
         EXPECT_EQ(nav->length(), c.lengthAfter);
-        EXPECT_EQ(ViewLog::entries().filter(QStringLiteral("backKeyPressed")), QStringList{top + QStringLiteral(":backKeyPressed")});
+        EXPECT_EQ(ViewLog::entries().filter(QStringLiteral("backKeyPressed")),
+                  QStringList{top + QStringLiteral(":backKeyPressed")});
     }
     BackKeyView::mode = BackKeyView::Mode::Ignore;
 }
@@ -279,7 +281,8 @@ TEST_F(Navigator, SlideTransitionActivatesAtItsEnd)
     EXPECT_EQ(dataOf(nav->activeView()), 2);
     EXPECT_TRUE(nav->activeView()->isActive());
     EXPECT_FALSE(kept->isActive());
-    EXPECT_EQ(ViewLog::of(QStringLiteral("kept")).count(On), 1) << "activated by the pop, deactivated by the push";
+    EXPECT_EQ(ViewLog::of(QStringLiteral("kept")).count(On), 1)
+        << "activated by the pop, deactivated by the push";
     EXPECT_EQ(nav->length(), 2);
 }
 

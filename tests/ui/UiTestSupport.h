@@ -58,14 +58,15 @@ inline void settle()
 
 class LoggingView : public platform::ui::View {
 public:
-    explicit LoggingView(QString kind, platform::ui::View::DestructionPolicy policy)
-        : m_kind(std::move(kind))
+    explicit LoggingView(QString kind, platform::ui::View::DestructionPolicy policy) : m_kind(std::move(kind))
     {
         setDestructionPolicy(policy);
         ++ViewLog::made()[m_kind];
         using namespace platform::ui;
-        for (const QString &type : {EventType::CreationComplete, EventType::ViewActivate, EventType::ViewDeactivate}) {
-            addEventListener(type, [this, type](const platform::Event &) { ViewLog::entries() << who() + u':' + type; });
+        for (const QString &type :
+             {EventType::CreationComplete, EventType::ViewActivate, EventType::ViewDeactivate}) {
+            addEventListener(
+                type, [this, type](const platform::Event &) { ViewLog::entries() << who() + u':' + type; });
         }
         addEventListener(EventType::CreationComplete, [this](const platform::Event &) {
             // Data is there before creation completes.
