@@ -161,6 +161,27 @@ void BM_MapFeedIntoRecords(benchmark::State &state)
     report(state, source.size(), items);
 }
 
+// The same, with the records' teardown outside the timing: the mapping alone.
+void BM_MapFeedIntoRecordsWithoutTeardown(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size());
+        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
+        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
+            state.SkipWithError("mapping failed");
+        benchmark::DoNotOptimize(mapping);
+        state.PauseTiming();
+        mapping = {};
+        buffer = {};
+        state.ResumeTiming();
+    }
+    report(state, source.size(), items);
+}
+
 void BM_MapFeedIntoBareRecords(benchmark::State &state)
 {
     const int items = int(state.range(0));
@@ -241,6 +262,7 @@ void BM_MapConfigReply(benchmark::State &state)
 }
 
 BENCHMARK(BM_MapFeedIntoRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFeedIntoRecordsWithoutTeardown)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
