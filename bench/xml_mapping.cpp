@@ -145,7 +145,10 @@ void report(benchmark::State &state, qsizetype bytes, int items)
     state.counters["bytes"] = double(bytes);
 }
 
-void BM_MapFeedIntoRecords(benchmark::State &state)
+enum class Teardown { Timed, Untimed };
+
+// Maps the feed of state.range(0) items onto records of the given class.
+void mapFeed(benchmark::State &state, const valueobjects::RecordClass &recordClass, Teardown teardown)
 {
     const int items = int(state.range(0));
     const QByteArray &source = feedOf(items);
@@ -153,49 +156,34 @@ void BM_MapFeedIntoRecords(benchmark::State &state)
     const ElementPath path = *ElementPath::parse(u"/::channel/::item");
     for (auto _ : state) {
         QByteArray buffer(source.constData(), source.size()); // the parse overwrites it
-        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
+        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &recordClass);
         if (!mapping.value.collection() || mapping.value.collection()->length() != items)
             state.SkipWithError("mapping failed");
         benchmark::DoNotOptimize(mapping);
+        if (teardown == Teardown::Untimed) {
+            state.PauseTiming();
+            mapping = {};
+            buffer = {};
+            state.ResumeTiming();
+        }
     }
     report(state, source.size(), items);
+}
+
+void BM_MapFeedIntoRecords(benchmark::State &state)
+{
+    mapFeed(state, Item::staticRecordClass(), Teardown::Timed);
 }
 
 // The same, with the records' teardown outside the timing: the mapping alone.
 void BM_MapFeedIntoRecordsWithoutTeardown(benchmark::State &state)
 {
-    const int items = int(state.range(0));
-    const QByteArray &source = feedOf(items);
-    const XmlReplyFilter filter;
-    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
-    for (auto _ : state) {
-        QByteArray buffer(source.constData(), source.size());
-        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
-        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
-            state.SkipWithError("mapping failed");
-        benchmark::DoNotOptimize(mapping);
-        state.PauseTiming();
-        mapping = {};
-        buffer = {};
-        state.ResumeTiming();
-    }
-    report(state, source.size(), items);
+    mapFeed(state, Item::staticRecordClass(), Teardown::Untimed);
 }
 
 void BM_MapFeedIntoBareRecords(benchmark::State &state)
 {
-    const int items = int(state.range(0));
-    const QByteArray &source = feedOf(items);
-    const XmlReplyFilter filter;
-    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
-    for (auto _ : state) {
-        QByteArray buffer(source.constData(), source.size());
-        XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &BareSchema::instance().item);
-        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
-            state.SkipWithError("mapping failed");
-        benchmark::DoNotOptimize(mapping);
-    }
-    report(state, source.size(), items);
+    mapFeed(state, BareSchema::instance().item, Teardown::Timed);
 }
 
 // Parses in place and touches every element's name and every attribute's name and value.

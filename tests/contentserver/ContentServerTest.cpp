@@ -14,22 +14,8 @@ QByteArray fileBytes(const QString &relative)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ContentServerTest : public ::testing::Test {
+class ContentServerTest : public ServedSampleSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start(ServerProcess::sampleRoot())) << "content server did not start";
-        manager = new QNetworkAccessManager;
-    }
-    static void TearDownTestSuite()
-    {
-        delete manager;
-        delete server;
-        manager = nullptr;
-        server = nullptr;
-    }
-
     static HttpResult get(const QString &pathAndQuery, bool secondBase = false,
                           const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
@@ -41,9 +27,6 @@ protected:
     {
         return fetch(*manager, QUrl(server->mainBase() + path), "POST", {{"Content-Type", contentType}}, form);
     }
-
-    static inline ServerProcess *server = nullptr;
-    static inline QNetworkAccessManager *manager = nullptr;
 };
 
 TEST_F(ContentServerTest, PrintsItsMainBaseOnLoopback)

@@ -94,22 +94,8 @@ const QStringList clubConfigFields = {
     QStringLiteral("liveScoresUrl"), QStringLiteral("liveTableUrl"),
 };
 
-class SampleContentTest : public ::testing::Test {
+class SampleContentTest : public ServedSampleSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start(ServerProcess::sampleRoot())) << "content server did not start";
-        manager = new QNetworkAccessManager;
-    }
-    static void TearDownTestSuite()
-    {
-        delete manager;
-        delete server;
-        manager = nullptr;
-        server = nullptr;
-    }
-
     static HttpResult get(const QString &url) { return fetch(*manager, QUrl(url)); }
 
     static Element document(const QString &url)
@@ -141,9 +127,6 @@ protected:
         EXPECT_TRUE(r.header("Content-Type").startsWith(type)) << qPrintable(url) << " is " << r.header("Content-Type").constData();
         return r.body.size();
     }
-
-    static inline ServerProcess *server = nullptr;
-    static inline QNetworkAccessManager *manager = nullptr;
 };
 
 TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)

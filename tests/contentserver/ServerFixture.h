@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
+
 class ServerProcess {
 public:
     ServerProcess() = default;
@@ -52,3 +54,24 @@ HttpResult fetch(QNetworkAccessManager &manager, const QUrl &url, const QByteArr
 
 // The status code of a request sent byte for byte as given, so that nothing tidies the path.
 int rawStatus(quint16 port, const QByteArray &target);
+
+// A suite that shares one content server over the sample root and one network manager.
+class ServedSampleSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new ServerProcess;
+        ASSERT_TRUE(server->start(ServerProcess::sampleRoot())) << "content server did not start";
+        manager = new QNetworkAccessManager;
+    }
+    static void TearDownTestSuite()
+    {
+        delete manager;
+        delete server;
+        manager = nullptr;
+        server = nullptr;
+    }
+
+    static inline ServerProcess *server = nullptr;
+    static inline QNetworkAccessManager *manager = nullptr;
+};
