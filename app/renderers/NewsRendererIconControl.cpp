@@ -43,8 +43,14 @@ void NewsRendererIconControl::configure(platform::rpc::NetworkAccess *network, c
     s_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
 }
 
-QString NewsRendererIconControl::FEEDURLBASE() { return s_mainBase + QStringLiteral("/feedmill/feeds/"); }
-QString NewsRendererIconControl::ICONURLBASE() { return s_mainBase + QStringLiteral("/feedmill/icons/"); }
+QString NewsRendererIconControl::FEEDURLBASE()
+{
+    return s_mainBase + QStringLiteral("/feedmill/feeds/");
+}
+QString NewsRendererIconControl::ICONURLBASE()
+{
+    return s_mainBase + QStringLiteral("/feedmill/icons/");
+}
 
 void NewsRendererIconControl::loadFeed()
 {
@@ -53,11 +59,11 @@ void NewsRendererIconControl::loadFeed()
         return;
     auto call = s_client->get(QUrl(s_feedControlXML));
     // Failures are ignored: the table stays as it was, and lookups answer "other.png".
-    call->addEventListener(platform::rpc::HttpCompleteEvent::Type, [](const platform::Event &e) {
-        const auto &complete = static_cast<const platform::rpc::HttpCompleteEvent &>(e);
-        if (complete.status() >= 200 && complete.status() < 300)
-            processXML(complete.body());
-    });
+    platform::listenOnce<platform::rpc::HttpCompleteEvent>(
+        *call, [](const platform::rpc::HttpCompleteEvent &complete) {
+            if (complete.status() >= 200 && complete.status() < 300)
+                processXML(complete.body());
+        });
 }
 
 QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link)
