@@ -14,12 +14,20 @@ class SystemBrowser;
 namespace platform::extensions {
 class Analytics;
 }
+namespace platform::media {
+class AudioBackend;
+}
 
 struct AppContext {
     AppSettings settings;
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    // Podcast audio; without one, episodes show but play nothing.
+    platform::media::AudioBackend *audio = nullptr;
 
-    [[nodiscard]] ServiceContext services() const { return {network, settings.mainBase, settings.secondBase}; }
+    [[nodiscard]] ServiceContext services() const
+    {
+        return {network, settings.mainBase, settings.secondBase};
+    }
 };

@@ -17,6 +17,7 @@
 #include "views/VideoPlayer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
@@ -185,7 +186,8 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    media::QtMultimediaBackend audio;
+    AppContext context{settings, &network, &browser, &analytics, &audio};
 
     Corvane window(context);
     window.resize(480, 800);

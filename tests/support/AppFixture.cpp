@@ -52,9 +52,29 @@ QByteArray newsFeedXml(const QList<FeedEntry> &entries)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>\n";
     for (const FeedEntry &e : entries) {
-        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" + e.link.toHtmlEscaped().toUtf8() +
+        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" +
+               e.link.toHtmlEscaped().toUtf8() +
                "</link><description>&lt;p&gt;Story&lt;/p&gt;</description><pubDate>Mon, 23 Sep 2024 18:00:00 "
                "+0100</pubDate></item>\n";
+    }
+    return xml + "</channel></rss>\n";
+}
+
+QByteArray podcastFeedXml(const QList<EpisodeEntry> &episodes)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+        "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel><title>Pod</title>\n";
+    for (const EpisodeEntry &e : episodes) {
+        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><description>" +
+               e.description.toHtmlEscaped().toUtf8() + "</description><pubDate>" + e.pubDate.toUtf8() +
+               "</pubDate><itunes:duration>" + e.duration.toHtmlEscaped().toUtf8() + "</itunes:duration>";
+        if (e.enclosureWithoutUrl)
+            xml += "<enclosure length=\"1000\" type=\"audio/wav\"/>";
+        else if (!e.audio.isEmpty())
+            xml += "<enclosure url=\"" + e.audio.toHtmlEscaped().toUtf8() +
+                   "\" length=\"1000\" type=\"audio/wav\"/>";
+        xml += "</item>\n";
     }
     return xml + "</channel></rss>\n";
 }
@@ -76,6 +96,7 @@ void AppFixture::SetUp()
     context.network = &network;
     context.browser = &browser;
     context.analytics = &analytics;
+    context.audio = &audio;
     server.respond(ConfigPath, clubConfigXml());
 }
 
