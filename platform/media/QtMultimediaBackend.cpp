@@ -30,8 +30,8 @@ public:
     ~QtMultimediaStream() override
     {
         QObject::disconnect(&m_player, nullptr, &m_player, nullptr);
-        m_player.stop();
-        m_player.setSource(QUrl());
+        // Neither stop() nor an empty source: both seek back to the start first, which fetches the
+        // stream once more. The player's own teardown ends the pipeline and its connection.
     }
 
     void start(qint64 offsetMs) override
