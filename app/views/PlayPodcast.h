@@ -74,6 +74,7 @@ public:
     [[nodiscard]] const QUrl &req() const { return m_req; }
     [[nodiscard]] const platform::media::Sound &snd() const { return *m_snd; }
     [[nodiscard]] bool hasChannel() const { return bool(m_channel); }
+    [[nodiscard]] const std::shared_ptr<platform::media::SoundChannel> &channel() const { return m_channel; }
     [[nodiscard]] const QTimer &playTimer() const { return m_playTimer; }
     [[nodiscard]] qint32 seconds() const { return m_seconds; }
 
