@@ -80,11 +80,7 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     setSkin(new skinnedTVNAWithAds);
 }
 
-Corvane::~Corvane()
-{
-    // The table's request must not outlive the network access it was sent through.
-    NewsRendererIconControl::configure(nullptr, QUrl());
-}
+Corvane::~Corvane() = default;
 
 skinnedTVNAWithAds *Corvane::theSkin() const
 {
@@ -126,7 +122,7 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         return;
     }
     setInputEnabled(true);
-    ClubConfig::apply(record);
+    m_context.clubConfig.apply(record);
     m_toolBarColour = ClubConfig::colourNumber(record->subColour1());
     if (auto *s = theSkin())
         s->initSkin();
@@ -135,8 +131,8 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         addNavigator(
             new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
     }
-    NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
-    NewsRendererIconControl::loadFeed();
+    m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
+    m_context.iconControl.loadFeed();
     tabBar()->setBaseColour(QRgb(0xFF000000u | quint32(m_toolBarColour)));
     doGCMInit();
     if (m_context.analytics)
