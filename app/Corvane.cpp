@@ -1,5 +1,6 @@
 #include "Corvane.h"
 
+#include "AppLog.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -118,6 +119,7 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
     if (!record) {
         // Every later step and the screens made after it read the record: without one the
         // app cannot run, which is what the no-connection alert tells the supporter.
+        qCWarning(lcApp) << "the configuration reply holds no club configuration; input stays disabled";
         showNoConnection();
         return;
     }
@@ -140,8 +142,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
                                    QCoreApplication::applicationVersion());
 }
 
-void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &event)
 {
+    qCWarning(lcApp).noquote() << "no club configuration (" << event.faultCode() << "); input stays disabled";
     showNoConnection();
 }
 
