@@ -1,6 +1,5 @@
 #include "platform/valueobjects/RecordBase.h"
 
-#include "platform/valueobjects/RecordMacros.h"
 #include "platform/valueobjects/RecordMetadata.h"
 
 #include <algorithm>
@@ -54,7 +53,7 @@ void RecordBase::announce(int index, Value oldValue, Value newValue)
     const RecordChangeWatcher &watcher = _changeWatcherArray[std::size_t(index)];
     const PropertyChangeEvent event(PropertyChangeEvent::Kind::Update, this, *watcher.property,
                                     std::move(oldValue), std::move(newValue));
-    watcher.callback(*this, event);
+    runChangeListener(index, event);
     dispatchEvent(event);
 }
 

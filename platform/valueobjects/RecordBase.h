@@ -18,6 +18,10 @@ namespace platform::valueobjects {
 
 class RecordMetadata;
 
+// Calls initRemoteClassAliasSingleChild of every record class the given class reaches through
+// record and collection properties: depth first in property order, each class once.
+void callRelatedAliasHooks(const RecordClass &recordClass);
+
 // The one door to internal members besides the record classes and the runtime: a test names its
 // own Tag and defines Internal<Tag>. Nothing else of the app defines one.
 template <typename Tag> struct Internal;
@@ -50,6 +54,9 @@ public:
     void managingService(IManagingService *service) { _managingService = service; }
 
 protected:
+    using TextElement = valueobjects::TextElement;
+    template <typename T> using CollectionLeafOf = typename CollectionLeaf<T>::type;
+
     explicit RecordBase(const RecordSchema &schema);
 
     // The record's metadata, made when first needed: a record nobody validates or asks about
@@ -152,6 +159,8 @@ private:
 
     // Per-property work by index, generated for each record from its schema.
     [[nodiscard]] virtual std::shared_ptr<RecordMetadata> makeModel() const = 0;
+    // The callback of the change watcher at the index: the property's change listener.
+    virtual void runChangeListener(int index, const Event &event) = 0;
     virtual void clearValidationCache(int index) = 0;
     virtual ValidationResults validateProperty(int index, const Value &value) = 0;
     [[nodiscard]] virtual ValidationResults validationCache(int index) const = 0;
