@@ -19,21 +19,18 @@ RecordBase::~RecordBase()
         _dminternal_model->_instance = nullptr;
 }
 
-const QList<Value> &RecordBase::getChangedObjects()
+QList<Value> RecordBase::getChangedObjects()
 {
-    if (!_changedObjects)
-        _changedObjects = std::make_shared<ArrayCollection>();
-    // Not owning: the collection lives inside the record it points to.
-    _changedObjects->addItemAt(Value(RecordPtr(std::shared_ptr<void>(), static_cast<IValueObject *>(this))),
-                               0);
-    return _changedObjects->source();
+    const RecordPtr self = weak_from_this().lock();
+    if (!self)
+        throw RecordError(QStringLiteral("changed objects of a record that no shared pointer owns"));
+    ++_changedObjects;
+    return QList<Value>(_changedObjects, Value(self));
 }
 
 void RecordBase::clearChangedObjects()
 {
-    if (!_changedObjects)
-        _changedObjects = std::make_shared<ArrayCollection>();
-    _changedObjects->removeAll();
+    _changedObjects = 0;
 }
 
 void RecordBase::setModelObject(std::shared_ptr<RecordMetadata> model)

@@ -40,15 +40,20 @@ template <> struct CollectionLeaf<TextElement> {
     struct type {};
 };
 
-class RecordBase : public EventDispatcher, public IValueObject {
+// A record knows the shared pointer that owns it, so that what it hands out of itself owns it too.
+class RecordBase : public EventDispatcher,
+                   public IValueObject,
+                   public std::enable_shared_from_this<RecordBase> {
 public:
     ~RecordBase() override;
 
     [[nodiscard]] const RecordClass &recordClass() const override { return *m_recordClass; }
 
     // Puts the record itself at the front of its changed objects, again on every call, and
-    // answers that list itself.
-    const QList<Value> &getChangedObjects();
+    // answers a list made afresh that owns the record: a value copied out of it stays valid
+    // after the record's other owners let go, and the record never holds itself. A record that
+    // no shared pointer owns cannot be handed out safely and raises a RecordError.
+    [[nodiscard]] QList<Value> getChangedObjects();
     void clearChangedObjects();
     void clearAssociations() {}
     void managingService(IManagingService *service) { _managingService = service; }
@@ -178,9 +183,9 @@ private:
     mutable std::shared_ptr<RecordMetadata> _dminternal_model;
     bool _cacheInitialized_isValid = false;
     bool _isValid = false;
+    // How many times the record stands in its changed objects; only ever the record itself.
+    int _changedObjects = 0;
     IManagingService *_managingService = nullptr;
-    // Made on first use; it holds the record itself without owning it.
-    CollectionPtr _changedObjects;
     std::span<const RecordChangeWatcher> _changeWatcherArray;
     // Both start as empty lists, made when first read.
     TextListPtr _invalidConstraints;

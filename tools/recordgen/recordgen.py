@@ -195,15 +195,23 @@ def comment(indent, text):
 # ---- header ------------------------------------------------------------------------------------
 
 
+def class_opening(s, declaration, description):
+    """A class of the trio: its comment, its head and its friends, the other two and the runtime."""
+    r = s.record
+    trio = [f"Super_{r}", r, f"{r}EntityMetadata"]
+    name = declaration.split()[1]
+    out = comment("", description) + [f"{declaration} {{"]
+    out += [f"{INDENT}friend class {other};" for other in trio if other != name]
+    out.append(f"{INDENT}template <typename> friend struct {NS}Internal;")
+    return out
+
+
 def base_class(s):
     r = s.record
     i1, i2 = INDENT, INDENT * 2
-    out = comment("", f"Base of {r}: its fields, change events and cached required checks.")
+    out = class_opening(s, f"class Super_{r} : public {NS}RecordBase",
+                        f"Base of {r}: its fields, change events and cached required checks.")
     out += [
-        f"class Super_{r} : public {NS}RecordBase {{",
-        f"{i1}friend class {r};",
-        f"{i1}friend class {r}EntityMetadata;",
-        f"{i1}template <typename> friend struct {NS}Internal;",
         f"{i1}using Event = ::platform::Event;",
         f"{i1}using Value = ::platform::Value;",
         f"{i1}using ValidationResults = {NS}ValidationResults;",
@@ -290,12 +298,8 @@ def base_class(s):
 
 def record_class(s):
     r, i1 = s.record, INDENT
-    out = comment("", s.description)
+    out = class_opening(s, f"class {r} : public Super_{r}", s.description)
     out += [
-        f"class {r} : public Super_{r} {{",
-        f"{i1}friend class Super_{r};",
-        f"{i1}friend class {r}EntityMetadata;",
-        f"{i1}template <typename> friend struct {NS}Internal;",
         "",
         "public:",
         f"{i1}{r}() = default;",
@@ -312,12 +316,9 @@ def record_class(s):
 def metadata_class(s):
     r = s.record
     i1, i2 = INDENT, INDENT * 2
-    out = comment("", f"Property lists, per-property validity and failure messages of one {r}.")
+    out = class_opening(s, f"class {r}EntityMetadata final : public {NS}RecordMetadata",
+                        f"Property lists, per-property validity and failure messages of one {r}.")
     out += [
-        f"class {r}EntityMetadata final : public {NS}RecordMetadata {{",
-        f"{i1}friend class Super_{r};",
-        f"{i1}friend class {r};",
-        f"{i1}template <typename> friend struct {NS}Internal;",
         f"{i1}using TextListPtr = ::platform::TextListPtr;",
         f"{i1}using ValidationResults = {NS}ValidationResults;",
         f"{i1}using Validator = {NS}Validator;",
