@@ -99,7 +99,7 @@ void View::layoutPass()
 {
     if (auto *l = layout())
         l->activate();
-    dispatchEvent(Event(EventType::UpdateComplete));
+    dispatchEvent(UpdateCompleteEvent());
 }
 
 void View::completeCreation()
@@ -109,7 +109,7 @@ void View::completeCreation()
     if (auto *l = layout())
         l->activate();
     m_creationComplete = true;
-    dispatchEvent(Event(EventType::CreationComplete));
+    dispatchEvent(CreationCompleteEvent());
     if (m_activateOnCreationComplete) {
         m_activateOnCreationComplete = false;
         setActiveState(true);
@@ -127,7 +127,10 @@ void View::setActiveState(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    dispatchEvent(Event(active ? EventType::ViewActivate : EventType::ViewDeactivate));
+    if (active)
+        dispatchEvent(ViewActivateEvent());
+    else
+        dispatchEvent(ViewDeactivateEvent());
 }
 
 } // namespace platform::ui

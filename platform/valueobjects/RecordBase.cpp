@@ -88,9 +88,8 @@ void RecordBase::storeCollection(int index, CollectionPtr &slot, const Value &va
 
 void RecordBase::unfollow(CollectionSubscription &subscription)
 {
-    if (const CollectionPtr current = subscription.collection.lock())
-        current->removeEventListener(subscription.id);
-    subscription = {};
+    subscription.subscription.reset();
+    subscription.collection.reset();
 }
 
 std::optional<QString> RecordBase::textFor(int index, const Value &value) const

@@ -29,7 +29,7 @@ template <typename Tag> struct Internal;
 // A record property's subscription to the content changes of the collection it holds.
 struct CollectionSubscription {
     std::weak_ptr<collections::ArrayCollection> collection;
-    EventDispatcher::ListenerId id = 0;
+    Subscription subscription;
 };
 
 // Stands for the element of a collection of records; empty for a collection of text.
@@ -104,6 +104,7 @@ protected:
     template <typename F>
     void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
     {
+        // Content changes of the held collection reach the same listener and follow nothing new.
         if (event.type() != PropertyChangeEvent::Type)
             return;
         const CollectionPtr next = static_cast<const PropertyChangeEvent &>(event).newValue().collection();
@@ -113,7 +114,8 @@ protected:
         unfollow(subscription);
         if (next) {
             subscription.collection = next;
-            subscription.id = next->addEventListener(collections::CollectionEvent::Type, std::move(listener));
+            subscription.subscription =
+                next->addEventListener<collections::CollectionEvent>(std::move(listener));
         }
     }
     static void unfollow(CollectionSubscription &subscription);

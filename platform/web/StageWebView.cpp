@@ -107,7 +107,7 @@ bool StageWebView::isHistoryForwardEnabled() const
 void StageWebView::onUrlChanged()
 {
     ++m_inBackendSignal;
-    dispatchEvent(Event(LocationChange));
+    dispatchEvent(LocationChangeEvent());
     --m_inBackendSignal;
 }
 
@@ -117,7 +117,7 @@ void StageWebView::onLoadFinished(bool ok)
     if (!ok)
         return;
     ++m_inBackendSignal;
-    dispatchEvent(Event(Complete));
+    dispatchEvent(CompleteEvent());
     --m_inBackendSignal;
 }
 

@@ -175,13 +175,13 @@ TYPED_TEST(RecordPattern, SetterDispatchesOneEventPerRealChangeAfterStoring)
         auto record = std::make_shared<TypeParam>();
         std::vector<std::pair<Value, Value>> seen; // (event's new value, stored value at that moment)
         std::vector<Value> olds;
-        record->addPropertyListener(this->name(i), [&, i](const platform::Event &e) {
-            const auto &pe = static_cast<const platform::PropertyChangeEvent &>(e);
-            EXPECT_EQ(pe.source(), record.get());
-            EXPECT_EQ(pe.kind(), platform::PropertyChangeEvent::Kind::Update);
-            seen.emplace_back(pe.newValue(), record->propertyValue(i));
-            olds.push_back(pe.oldValue());
-        });
+        platform::Subscription sub =
+            record->addPropertyListener(this->name(i), [&, i](const platform::PropertyChangeEvent &pe) {
+                EXPECT_EQ(pe.source(), record.get());
+                EXPECT_EQ(pe.kind(), platform::PropertyChangeEvent::Kind::Update);
+                seen.emplace_back(pe.newValue(), record->propertyValue(i));
+                olds.push_back(pe.oldValue());
+            });
         const Value v = this->present(i);
         record->setPropertyValue(i, v);
         record->setPropertyValue(i, v); // same value: nothing

@@ -95,7 +95,6 @@ const std::map<QString, ExpectedRecord> &expectedRecords();
 class EventLog {
 public:
     explicit EventLog(platform::EventDispatcher &source);
-    ~EventLog() { m_source.removeEventListener(m_id); }
     EventLog(const EventLog &) = delete;
     EventLog &operator=(const EventLog &) = delete;
     [[nodiscard]] QStringList names() const;
@@ -108,9 +107,8 @@ public:
     [[nodiscard]] const std::vector<Entry> &events() const { return m_events; }
 
 private:
-    platform::EventDispatcher &m_source;
-    platform::EventDispatcher::ListenerId m_id;
     std::vector<Entry> m_events;
+    platform::Subscription m_subscription;
 };
 
 // A value a property of the given kind can hold: a text, a new record of its class, a new collection.
