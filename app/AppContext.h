@@ -21,5 +21,8 @@ struct AppContext {
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
 
-    [[nodiscard]] ServiceContext services() const { return {network, settings.mainBase, settings.secondBase}; }
+    [[nodiscard]] ServiceContext services() const
+    {
+        return {network, settings.mainBase, settings.secondBase};
+    }
 };

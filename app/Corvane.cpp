@@ -51,20 +51,28 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     // Layout density is the frame's 160; no input until the configuration arrives.
     setInputEnabled(false);
 
-    theNewsViewNav = new ui::ViewNavigator(screenClass<CorvaneHomeView>(context), tabIcon(u"news"), QStringLiteral("News"));
+    theNewsViewNav = new ui::ViewNavigator(screenClass<CorvaneHomeView>(context), tabIcon(u"news"),
+                                           QStringLiteral("News"));
     addNavigator(theNewsViewNav);
-    addNavigator(new ui::ViewNavigator(screenClass<Squad>(context), tabIcon(u"squad"), QStringLiteral("Squad")));
-    addNavigator(new ui::ViewNavigator(screenClass<VideoPlayer>(context), tabIcon(u"video"), QStringLiteral("Videos")));
-    addNavigator(new ui::ViewNavigator(screenClass<TwitterFeed>(context), tabIcon(u"twitter"), QStringLiteral("Twitter")));
-    addNavigator(new ui::ViewNavigator(screenClass<CorvaneForums>(context), tabIcon(u"forums"), QStringLiteral("Forum")));
-    addNavigator(new ui::ViewNavigator(screenClass<MatchDay>(context), tabIcon(u"matchday"), QStringLiteral("Match Day")));
+    addNavigator(
+        new ui::ViewNavigator(screenClass<Squad>(context), tabIcon(u"squad"), QStringLiteral("Squad")));
+    addNavigator(new ui::ViewNavigator(screenClass<VideoPlayer>(context), tabIcon(u"video"),
+                                       QStringLiteral("Videos")));
+    addNavigator(new ui::ViewNavigator(screenClass<TwitterFeed>(context), tabIcon(u"twitter"),
+                                       QStringLiteral("Twitter")));
+    addNavigator(new ui::ViewNavigator(screenClass<CorvaneForums>(context), tabIcon(u"forums"),
+                                       QStringLiteral("Forum")));
+    addNavigator(new ui::ViewNavigator(screenClass<MatchDay>(context), tabIcon(u"matchday"),
+                                       QStringLiteral("Match Day")));
 
     m_clubConf = std::make_unique<LiveClubConfig>(context.services());
     m_getDataResult = std::make_unique<rpc::CallResponder>();
-    m_clubConf->addEventListener(rpc::ResultEvent::Type,
-                                 [this](const Event &e) { clubConf_result(static_cast<const rpc::ResultEvent &>(e)); });
-    m_clubConf->addEventListener(rpc::FaultEvent::Type,
-                                 [this](const Event &e) { clubConf_fault(static_cast<const rpc::FaultEvent &>(e)); });
+    m_clubConf->addEventListener(rpc::ResultEvent::Type, [this](const Event &e) {
+        clubConf_result(static_cast<const rpc::ResultEvent &>(e));
+    });
+    m_clubConf->addEventListener(rpc::FaultEvent::Type, [this](const Event &e) {
+        clubConf_fault(static_cast<const rpc::FaultEvent &>(e));
+    });
 
     addEventListener(ui::EventType::Initialize, [this](const Event &) { initializeHandler(); });
     addEventListener(ui::EventType::CreationComplete, [this](const Event &) { creationCompleteHandler(); });
@@ -123,7 +131,8 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         s->initSkin();
     // Absent counts as not empty: only the empty text leaves the tab out.
     if (record->podcastUrl() != QString()) {
-        addNavigator(new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
+        addNavigator(
+            new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
     }
     NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
     NewsRendererIconControl::loadFeed();
@@ -161,7 +170,8 @@ int Corvane::main(int argc, char **argv)
     }
     // A runtime density of D is a scale of D/160 over the screen's own; set before Qt starts.
     if (settings.density > 0)
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
+        qputenv("QT_SCALE_FACTOR",
+                QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
 
     web::prepareApplication();
     QApplication app(argc, argv);

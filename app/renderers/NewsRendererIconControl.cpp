@@ -43,8 +43,14 @@ void NewsRendererIconControl::configure(platform::rpc::NetworkAccess *network, c
     s_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
 }
 
-QString NewsRendererIconControl::FEEDURLBASE() { return s_mainBase + QStringLiteral("/feedmill/feeds/"); }
-QString NewsRendererIconControl::ICONURLBASE() { return s_mainBase + QStringLiteral("/feedmill/icons/"); }
+QString NewsRendererIconControl::FEEDURLBASE()
+{
+    return s_mainBase + QStringLiteral("/feedmill/feeds/");
+}
+QString NewsRendererIconControl::ICONURLBASE()
+{
+    return s_mainBase + QStringLiteral("/feedmill/icons/");
+}
 
 void NewsRendererIconControl::loadFeed()
 {

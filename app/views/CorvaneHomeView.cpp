@@ -35,10 +35,12 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
     m_dlFilter = new ui::DropDownList(this);
     m_dlFilter->setObjectName(QStringLiteral("dlFilter"));
     m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>());
-    m_dlFilter->setStyleSheet(m_dlFilter->styleSheet() + QStringLiteral(
-        "QComboBox { background: rgba(12, 24, 38, 215); color: #ffffff; border: 1px solid rgba(255, 255, 255, 60);"
-        " border-radius: 8px; padding: 0 12px; font-weight: bold; }"
-        "QComboBox QAbstractItemView { background: #0c1826; color: #ffffff; selection-background-color: #087e8b; }"));
+    m_dlFilter->setStyleSheet(m_dlFilter->styleSheet() +
+                              QStringLiteral("QComboBox { background: rgba(12, 24, 38, 215); color: #ffffff; "
+                                             "border: 1px solid rgba(255, 255, 255, 60);"
+                                             " border-radius: 8px; padding: 0 12px; font-weight: bold; }"
+                                             "QComboBox QAbstractItemView { background: #0c1826; color: "
+                                             "#ffffff; selection-background-color: #087e8b; }"));
 
     m_gpRefresh = new QWidget(this);
     m_gpRefresh->setObjectName(QStringLiteral("gpRefresh"));
@@ -77,7 +79,8 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
         lsNews_changeHandler(static_cast<const ui::IndexChangeEvent &>(e).newIndex());
     });
     m_lsNews->addEventListener(ui::EventType::MouseUp, [this](const Event &) { lsNews_mouseUpHandler(); });
-    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { view1_creationCompleteHandler(); });
+    addEventListener(ui::EventType::CreationComplete,
+                     [this](const Event &) { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -238,6 +241,7 @@ void CorvaneHomeView::layoutContent()
     m_gpRefresh->setVisible(m_stripInLayout && m_stripHeight > 0);
     const int top = m_stripHeight + filterHeight + FilterTop;
     m_lsNews->setGeometry(0, top, width(), std::max(0, height() - top));
-    m_biLoading->move((width() - m_biLoading->width()) / 2, top + (height() - top - m_biLoading->height()) / 3);
+    m_biLoading->move((width() - m_biLoading->width()) / 2,
+                      top + (height() - top - m_biLoading->height()) / 3);
     m_biLoading->raise();
 }

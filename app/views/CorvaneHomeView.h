@@ -11,17 +11,17 @@
 namespace platform {
 class Event;
 class PropertyChangeEvent;
-}
+} // namespace platform
 namespace platform::rpc {
 class CallResponder;
 class FaultEvent;
 class ResultEvent;
-}
+} // namespace platform::rpc
 namespace platform::ui {
 class BusyIndicator;
 class DropDownList;
 class List;
-}
+} // namespace platform::ui
 class QLabel;
 class Item;
 class NewsByClub;

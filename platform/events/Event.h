@@ -37,7 +37,8 @@ public:
     {
     }
 
-    static PropertyChangeEvent update(EventDispatcher *source, QString property, Value oldValue, Value newValue)
+    static PropertyChangeEvent update(EventDispatcher *source, QString property, Value oldValue,
+                                      Value newValue)
     {
         return {Kind::Update, source, std::move(property), std::move(oldValue), std::move(newValue)};
     }

@@ -14,7 +14,8 @@ EventDispatcher::ListenerId EventDispatcher::addEventListener(const QString &typ
 EventDispatcher::ListenerId EventDispatcher::addPropertyListener(const QString &property, Listener listener)
 {
     const ListenerId id = m_nextId++;
-    m_entries.push_back(std::make_unique<Entry>(Entry{PropertyChangeEvent::Type, property, std::move(listener), id}));
+    m_entries.push_back(
+        std::make_unique<Entry>(Entry{PropertyChangeEvent::Type, property, std::move(listener), id}));
     return id;
 }
 

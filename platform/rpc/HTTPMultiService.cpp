@@ -72,8 +72,9 @@ AsyncTokenPtr HTTPMultiService::send(const QString &operationName, const QList<V
 {
     if (Operation *operation = getOperation(operationName))
         return send(*operation, arguments);
-    return failLater(std::make_shared<AsyncToken>(operationName),
-                     Fault{FaultCode::Arguments, QStringLiteral("No operation %1").arg(operationName), QString(), 0});
+    return failLater(
+        std::make_shared<AsyncToken>(operationName),
+        Fault{FaultCode::Arguments, QStringLiteral("No operation %1").arg(operationName), QString(), 0});
 }
 
 AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Value> &arguments)
@@ -98,7 +99,8 @@ AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Val
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         std::optional<QString> text = argumentText(arguments[i]);
         if (!text)
-            return fault(QStringLiteral("The argument %1 is not a text or a number").arg(operation.argumentNames()[i]));
+            return fault(QStringLiteral("The argument %1 is not a text or a number")
+                             .arg(operation.argumentNames()[i]));
         fields.append({operation.argumentNames()[i], std::move(*text)});
     }
 
@@ -107,17 +109,19 @@ AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Val
     if (method == u"GET")
         reply = m_network.get(urlWithQuery(operation.url(), fields));
     else if (method == u"POST")
-        reply = m_network.post(operation.url(), formBody(fields), QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = m_network.post(operation.url(), formBody(fields),
+                               QByteArrayLiteral("application/x-www-form-urlencoded"));
     else
         return fault(QStringLiteral("The method %1 is not supported").arg(operation.method()));
 
     AsyncToken *raw = token.get();
-    auto transfer = std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
-        completed(raw, std::move(outcome));
-    });
+    auto transfer =
+        std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
+            completed(raw, std::move(outcome));
+        });
     m_pending.push_back(Pending{token, operation.serializer() ? operation.serializer() : defaultSerializer(),
-                                *operation.elementPath(), operation.resultType(), operation.resultElementType(),
-                                detail, std::move(transfer)});
+                                *operation.elementPath(), operation.resultType(),
+                                operation.resultElementType(), detail, std::move(transfer)});
     return token;
 }
 

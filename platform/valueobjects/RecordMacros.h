@@ -105,7 +105,7 @@ private:                                                                        
 
 #define CORVANE_VO_VALIDATOR(name, Cap, Kind, Type)                                                          \
     _##name##Validator = ::platform::valueobjects::Validator(                                                \
-        &validateThroughRecord<Record, &Record::_doValidationFor##Cap, Index_##name>, this);             \
+        &validateThroughRecord<Record, &Record::_doValidationFor##Cap, Index_##name>, this);                 \
     _##name##Validator.setRequired(true);                                                                    \
     _##name##Validator.setRequiredFieldError(QStringLiteral(#name " is required"));
 

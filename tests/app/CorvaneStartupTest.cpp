@@ -46,7 +46,8 @@ TEST_F(CorvaneStartup, SendsTheConfigurationRequestOnceWithTheClubId)
     const auto requests = server.requests(ConfigPath);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().method, "GET");
-    EXPECT_EQ(requests.first().query, (LoopbackServer::Fields{{QStringLiteral("clubid"), QStringLiteral("49")}}));
+    EXPECT_EQ(requests.first().query,
+              (LoopbackServer::Fields{{QStringLiteral("clubid"), QStringLiteral("49")}}));
 }
 
 TEST_F(CorvaneStartup, ResultEnablesInputStoresTheRecordAndStartsEverything)
@@ -58,8 +59,9 @@ TEST_F(CorvaneStartup, ResultEnablesInputStoresTheRecordAndStartsEverything)
     EXPECT_EQ(a.getDataResult().lastResult().record(), ClubConfig::theConfig);
     EXPECT_EQ(ClubConfig::theConfig->clubName(), u"Corvane");
     EXPECT_EQ(ClubConfig::theConfig->liveTableUrl(), u"http://127.0.0.1/table");
-    EXPECT_EQ(ClubConfig::sources, (QStringList{QStringLiteral("allsources"), QStringLiteral("corvanefc"),
-                                                QStringLiteral("harbourgazette"), QStringLiteral("gazetteonline")}));
+    EXPECT_EQ(ClubConfig::sources,
+              (QStringList{QStringLiteral("allsources"), QStringLiteral("corvanefc"),
+                           QStringLiteral("harbourgazette"), QStringLiteral("gazetteonline")}));
     EXPECT_EQ(a.toolBarColour(), 556683);
     EXPECT_EQ(a.tabBar()->baseColour(), qRgb(0x08, 0x7E, 0x8B));
     EXPECT_TRUE(analytics.isStarted());
@@ -137,8 +139,9 @@ class TabBarColour : public CorvaneStartup, public ::testing::WithParamInterface
 
 TEST_P(TabBarColour, ComesFromSubColour1)
 {
-    server.respond(ConfigPath, clubConfigXmlWithout({QStringLiteral("subColour1")},
-                                                     "<subColour1>" + GetParam().subColour1 + "</subColour1>"));
+    server.respond(ConfigPath,
+                   clubConfigXmlWithout({QStringLiteral("subColour1")},
+                                        "<subColour1>" + GetParam().subColour1 + "</subColour1>"));
     Corvane &a = startApp();
     ASSERT_TRUE(configurationHandled());
     EXPECT_EQ(a.tabBar()->baseColour(), GetParam().expected);
@@ -182,26 +185,28 @@ TEST_P(ConfigurationFault, ShowsTheAlertOnceAndStartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Corvane, ConfigurationFault,
-    ::testing::Values(
-        FaultCase{"notXml", [](auto &, LoopbackServer &s, AppContext &) { s.respond(ConfigPath, "<html><body>"); }},
-        FaultCase{"http500",
-                  [](auto &, LoopbackServer &s, AppContext &) { s.respond(ConfigPath, clubConfigXml(), 500); }},
-        FaultCase{"refused",
-                  [](auto &, LoopbackServer &, AppContext &c) { c.settings.mainBase = LoopbackServer::refusedUrl(); }},
-        FaultCase{"timeout",
-                  [](CorvaneStartup &fixture, LoopbackServer &s, AppContext &) {
-                      LoopbackServer::Reply never;
-                      never.mode = LoopbackServer::Mode::Never;
-                      s.setReply(ConfigPath, never);
-                      fixture.network.setTransferTimeout(std::chrono::milliseconds(300));
-                  }},
-        FaultCase{"closed",
-                  [](auto &, LoopbackServer &s, AppContext &) {
-                      LoopbackServer::Reply closed;
-                      closed.mode = LoopbackServer::Mode::Close;
-                      s.setReply(ConfigPath, closed);
-                  },
-                  2}),
+    ::testing::Values(FaultCase{"notXml", [](auto &, LoopbackServer &s,
+                                             AppContext &) { s.respond(ConfigPath, "<html><body>"); }},
+                      FaultCase{"http500", [](auto &, LoopbackServer &s,
+                                              AppContext &) { s.respond(ConfigPath, clubConfigXml(), 500); }},
+                      FaultCase{"refused",
+                                [](auto &, LoopbackServer &, AppContext &c) {
+                                    c.settings.mainBase = LoopbackServer::refusedUrl();
+                                }},
+                      FaultCase{"timeout",
+                                [](CorvaneStartup &fixture, LoopbackServer &s, AppContext &) {
+                                    LoopbackServer::Reply never;
+                                    never.mode = LoopbackServer::Mode::Never;
+                                    s.setReply(ConfigPath, never);
+                                    fixture.network.setTransferTimeout(std::chrono::milliseconds(300));
+                                }},
+                      FaultCase{"closed",
+                                [](auto &, LoopbackServer &s, AppContext &) {
+                                    LoopbackServer::Reply closed;
+                                    closed.mode = LoopbackServer::Mode::Close;
+                                    s.setReply(ConfigPath, closed);
+                                },
+                                2}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)

@@ -1,5 +1,5 @@
-#include "platform/events/ChangeWatcher.h"
 #include "platform/events/EventDispatcher.h"
+#include "platform/events/ChangeWatcher.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ TEST(EventDispatcher, NestedDispatchFromAListener)
     });
     d.addEventListener(QStringLiteral("inner"), [&](const Event &) { calls << QStringLiteral("inner"); });
     d.dispatchEvent(Event(QStringLiteral("outer")));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("outer"), QStringLiteral("inner"), QStringLiteral("outer-end")}));
+    EXPECT_EQ(calls,
+              (QStringList{QStringLiteral("outer"), QStringLiteral("inner"), QStringLiteral("outer-end")}));
 }
 
 TEST(EventDispatcher, ListenOnceStopsAfterTheFirstEvent)

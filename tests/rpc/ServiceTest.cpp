@@ -25,8 +25,9 @@ const QString FeedPath = QStringLiteral("/feedmill/news.php");
 // Built as a generated service base is.
 class Super_TestService : public HTTPServiceWrapper {
 public:
-    Super_TestService(NetworkAccess &network, const QUrl &url, const QString &argumentName, const QString &path,
-                      const valueobjects::RecordClass *resultType, const valueobjects::RecordClass *elementType)
+    Super_TestService(NetworkAccess &network, const QUrl &url, const QString &argumentName,
+                      const QString &path, const valueobjects::RecordClass *resultType,
+                      const valueobjects::RecordClass *elementType)
         : HTTPServiceWrapper(network)
     {
         setServiceControl(std::make_unique<HTTPMultiService>(network));
@@ -52,7 +53,8 @@ protected:
     void preInitializeService() {}
 
 private:
-    static inline const std::shared_ptr<const XmlReplyFilter> serializer0 = std::make_shared<XmlReplyFilter>();
+    static inline const std::shared_ptr<const XmlReplyFilter> serializer0 =
+        std::make_shared<XmlReplyFilter>();
 };
 
 // Counts a service's events and remembers the last of each.
@@ -105,8 +107,8 @@ protected:
 
     static std::unique_ptr<Super_TestService> configService(NetworkAccess &network, const QUrl &url)
     {
-        return std::make_unique<Super_TestService>(network, url, QStringLiteral("clubid"), QStringLiteral("/"),
-                                                   &configClass(), nullptr);
+        return std::make_unique<Super_TestService>(network, url, QStringLiteral("clubid"),
+                                                   QStringLiteral("/"), &configClass(), nullptr);
     }
     std::unique_ptr<Super_TestService> configService(const QUrl &url) { return configService(network, url); }
     std::unique_ptr<Super_TestService> configService() { return configService(server.url(ConfigPath)); }
@@ -142,7 +144,8 @@ TEST_F(Services, TextArgumentsAreUrlEncoded)
     service->getData(QStringLiteral("#corvane fc&more=1+2/é"));
     ASSERT_TRUE(waitFor([&] { return log.results + log.faults == 1; }));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().queryValue(QStringLiteral("clubid")), QStringLiteral("#corvane fc&more=1+2/é"));
+    EXPECT_EQ(server.requests().first().queryValue(QStringLiteral("clubid")),
+              QStringLiteral("#corvane fc&more=1+2/é"));
     EXPECT_EQ(server.requests().first().query.size(), 1);
 }
 
@@ -151,7 +154,8 @@ TEST_F(Services, HolderStoresTheResultBeforeTheServiceEvent)
     auto service = configService();
     CallResponder holder;
     QStringList order;
-    holder.addEventListener(ResultEvent::Type, [&](const Event &) { order << QStringLiteral("holder result"); });
+    holder.addEventListener(ResultEvent::Type,
+                            [&](const Event &) { order << QStringLiteral("holder result"); });
     bool holderHadIt = false;
     service->addEventListener(ResultEvent::Type, [&](const Event &e) {
         holderHadIt = holder.lastResult() == static_cast<const ResultEvent &>(e).result();
@@ -183,7 +187,8 @@ TEST_F(Services, HolderFollowsOnlyTheTokenItHolds)
     holder.token(first->getData(1));
     const AsyncTokenPtr kept = second->getData(2);
     holder.token(kept);
-    ASSERT_TRUE(waitFor([&] { return secondLog.results == 1 && server.heldCount(QStringLiteral("/slow")) == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return secondLog.results == 1 && server.heldCount(QStringLiteral("/slow")) == 1; }));
     const Value expected = holder.lastResult();
     EXPECT_TRUE(expected == kept->result());
 
@@ -207,7 +212,8 @@ TEST_F(Services, ElementTypeGivesACollectionEvenOfOne)
         ASSERT_TRUE(items) << count;
         ASSERT_EQ(items->length(), count);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(asTestRecord(items->getItemAt(i))->text(QStringLiteral("title")), QStringLiteral("item %1").arg(i));
+            EXPECT_EQ(asTestRecord(items->getItemAt(i))->text(QStringLiteral("title")),
+                      QStringLiteral("item %1").arg(i));
         EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("club")), QStringLiteral("49"));
     }
 }
@@ -220,7 +226,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
         QString code;
         int httpStatus;
     };
-    const auto reply = [](int status, QByteArray body, LoopbackServer::Mode mode = LoopbackServer::Mode::Respond) {
+    const auto reply = [](int status, QByteArray body,
+                          LoopbackServer::Mode mode = LoopbackServer::Mode::Respond) {
         LoopbackServer::Reply r;
         r.status = status;
         r.body = std::move(body);
@@ -230,7 +237,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
     const QList<Case> cases = {
         {"not XML",
          [&](LoopbackServer &s, NetworkAccess &) {
-             s.respond(QStringLiteral("/x"), "<html><body><p>Service unavailable</body></html>", 200, "text/html");
+             s.respond(QStringLiteral("/x"), "<html><body><p>Service unavailable</body></html>", 200,
+                       "text/html");
              return s.url(QStringLiteral("/x"));
          },
          FaultCode::NotXml, 200},
@@ -242,7 +250,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
          FaultCode::HttpStatus, 500},
         {"HTTP 404", [&](LoopbackServer &s, NetworkAccess &) { return s.url(QStringLiteral("/missing")); },
          FaultCode::HttpStatus, 404},
-        {"connection refused", [&](LoopbackServer &, NetworkAccess &) { return LoopbackServer::refusedUrl(ConfigPath); },
+        {"connection refused",
+         [&](LoopbackServer &, NetworkAccess &) { return LoopbackServer::refusedUrl(ConfigPath); },
          FaultCode::Connection, 0},
         {"connection closed without a reply",
          [&](LoopbackServer &s, NetworkAccess &) {
@@ -267,7 +276,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
         {"over the size limit, announced",
          [&](LoopbackServer &s, NetworkAccess &n) {
              n.setMaxReplySize(1024);
-             s.setReply(QStringLiteral("/x"), reply(200, "<c><title>" + QByteArray(4096, 'x') + "</title></c>"));
+             s.setReply(QStringLiteral("/x"),
+                        reply(200, "<c><title>" + QByteArray(4096, 'x') + "</title></c>"));
              return s.url(QStringLiteral("/x"));
          },
          FaultCode::TooLarge, 200},
@@ -323,10 +333,15 @@ TEST_F(Services, MisusedOperationsFaultAfterTheTokenIsReturned)
     Operation *operation = service->serviceControl()->getOperation(QStringLiteral("getData"));
     ASSERT_TRUE(operation);
     const QList<std::pair<const char *, std::function<AsyncTokenPtr()>>> calls = {
-        {"too many arguments", [&] { return operation->send({Value(1), Value(2)}); }},
+        {"too many arguments",
+         [&] {
+             return operation->send({Value(1), Value(2)});
+         }},
         {"no argument", [&] { return operation->send({}); }},
-        {"a record as argument", [&] { return operation->send({Value(RecordPtr(std::make_shared<TestRecord>(configClass())))}); }},
-        {"unknown operation", [&] { return service->serviceControl()->send(QStringLiteral("getOther"), {Value(1)}); }},
+        {"a record as argument",
+         [&] { return operation->send({Value(RecordPtr(std::make_shared<TestRecord>(configClass())))}); }},
+        {"unknown operation",
+         [&] { return service->serviceControl()->send(QStringLiteral("getOther"), {Value(1)}); }},
     };
     int expected = 0;
     for (const auto &[name, call] : calls) {
