@@ -63,7 +63,8 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     };
 
     if (env.contains(QStringLiteral("CORVANE_MAIN_BASE")))
-        base(env.value(QStringLiteral("CORVANE_MAIN_BASE")), &s.mainBase, QStringLiteral("CORVANE_MAIN_BASE"));
+        base(env.value(QStringLiteral("CORVANE_MAIN_BASE")), &s.mainBase,
+             QStringLiteral("CORVANE_MAIN_BASE"));
     if (env.contains(QStringLiteral("CORVANE_SECOND_BASE")))
         base(env.value(QStringLiteral("CORVANE_SECOND_BASE")), &s.secondBase,
              QStringLiteral("CORVANE_SECOND_BASE"));
@@ -77,12 +78,13 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
              QStringLiteral("CORVANE_TWITTER_WEB"));
 
     QCommandLineParser parser;
-    const QCommandLineOption mainBase(QStringLiteral("main-base"), QStringLiteral("Main content server address."),
-                                      QStringLiteral("url"));
+    const QCommandLineOption mainBase(QStringLiteral("main-base"),
+                                      QStringLiteral("Main content server address."), QStringLiteral("url"));
     const QCommandLineOption secondBase(QStringLiteral("second-base"),
-                                        QStringLiteral("Second content server address."), QStringLiteral("url"));
-    const QCommandLineOption density(QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."),
-                                     QStringLiteral("dpi"));
+                                        QStringLiteral("Second content server address."),
+                                        QStringLiteral("url"));
+    const QCommandLineOption density(
+        QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."), QStringLiteral("dpi"));
     parser.addOptions({mainBase, secondBase, density});
     if (!parser.parse(arguments)) {
         problems << parser.errorText();

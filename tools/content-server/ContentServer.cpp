@@ -64,7 +64,10 @@ ContentReply plain(int status, const QByteArray &text)
     return reply;
 }
 
-ContentReply notFound() { return plain(404, "not found"); }
+ContentReply notFound()
+{
+    return plain(404, "not found");
+}
 
 ContentReply methodNotAllowed(const QByteArray &allow)
 {
@@ -236,7 +239,8 @@ bool ContentServer::start(const QHostAddress &host, quint16 port, QString *error
     m_port = server->serverPort();
     bind(server);
     // "localhost" may resolve to either loopback address first; answer on both.
-    for (const QHostAddress &other : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+    for (const QHostAddress &other :
+         {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
         if (other == host)
             continue;
         auto *extra = new QTcpServer(this);
@@ -273,8 +277,8 @@ ContentReply ContentServer::routeReply(const Route &route, const ContentRequest 
         return methodNotAllowed("GET, HEAD");
     if (route.method == "POST" && request.method != "POST")
         return methodNotAllowed("POST");
-    if (route.method == "POST" && !request.contentType.isEmpty()
-        && !request.contentType.trimmed().toLower().startsWith("application/x-www-form-urlencoded")) {
+    if (route.method == "POST" && !request.contentType.isEmpty() &&
+        !request.contentType.trimmed().toLower().startsWith("application/x-www-form-urlencoded")) {
         return plain(415, "form posts must be application/x-www-form-urlencoded");
     }
 
@@ -335,9 +339,9 @@ ContentReply ContentServer::fileReply(const QString &relativePath, const Content
         break;
     case RangeResult::Part:
         reply.status = 206;
-        reply.headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.first) + '-'
-                                                          + QByteArray::number(range.last) + '/'
-                                                          + QByteArray::number(size));
+        reply.headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.first) + '-' +
+                                                       QByteArray::number(range.last) + '/' +
+                                                       QByteArray::number(size));
         reply.body = content.mid(range.first, range.last - range.first + 1);
         break;
     case RangeResult::Unsatisfiable:
