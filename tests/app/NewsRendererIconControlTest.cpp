@@ -33,7 +33,8 @@ protected:
 TEST_F(IconControl, UnloadedTableAnswersOther)
 {
     EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gazette/1")), u"other.png");
-    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt), u"http://127.0.0.1:1/feedmill/icons/other.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt),
+              u"http://127.0.0.1:1/feedmill/icons/other.png");
 }
 
 TEST_F(IconControl, LooksUpTheFirstMatchingSourceInDocumentOrder)
@@ -88,6 +89,31 @@ TEST_F(IconControl, ReplyThatIsNotXmlKeepsTheTable)
     EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
 }
 
+TEST_F(IconControl, ElementTextIsReadWholeThenTrimmed)
+{
+    NewsRendererIconControl::processXML(R"(<feeds>
+  <source><matchText>gaz<!-- c -->ette</matchText><icon> gaz<![CDATA[ette]]>.png <!-- x --></icon></source>
+  <source><matchText>sk<b>y</b></matchText><icon>sky.png</icon></source>
+</feeds>)");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gaz/1")), u"other.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gazette/1")), u"gazette.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/sky/1")), u"sky.png");
+}
+
+TEST_F(IconControl, TableWithANulCharacterIsNotXml)
+{
+    NewsRendererIconControl::processXML(Table);
+    for (const QByteArray &bad :
+         {QByteArray("<feeds><source><matchText>a</matchText><icon>a.png</icon></source></feeds>\0<x", 78),
+          QByteArray("<feeds><source><matchText>a&#0;b</matchText><icon>a.png</icon></source></feeds>"),
+          QByteArray("<feeds><:source><matchText>a</matchText><icon>a.png</icon></:source></feeds>")}) {
+        NewsRendererIconControl::processXML(bad);
+        EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("a")), u"other.png")
+            << bad.toStdString();
+        EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
+    }
+}
+
 TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
 {
     testsupport::LoopbackServer server;
@@ -95,7 +121,8 @@ TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
     server.respond(QStringLiteral("/feedmill/feeds/49.xml"), Table);
     NewsRendererIconControl::configure(&network, server.url());
     NewsRendererIconControl::loadFeed();
-    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(), server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
+    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(),
+              server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
     QTRY_VERIFY(NewsRendererIconControl::isLoaded());
     EXPECT_EQ(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
     EXPECT_TRUE(server.requests().first().query.isEmpty());

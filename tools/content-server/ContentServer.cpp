@@ -1,4 +1,5 @@
 #include "ContentServer.h"
+#include "RequestParsing.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+
+using namespace requestparsing;
 
 namespace {
 
@@ -64,30 +67,16 @@ ContentReply plain(int status, const QByteArray &text)
     return reply;
 }
 
-ContentReply notFound() { return plain(404, "not found"); }
+ContentReply notFound()
+{
+    return plain(404, "not found");
+}
 
 ContentReply methodNotAllowed(const QByteArray &allow)
 {
     ContentReply reply = plain(405, "method not allowed");
     reply.headers.emplaceBack("Allow", allow);
     return reply;
-}
-
-// Form and query arguments: "+" is a blank, the rest percent-decoded; the first of a name wins.
-QList<QPair<QString, QString>> parseArguments(const QByteArray &encoded)
-{
-    QList<QPair<QString, QString>> arguments;
-    for (const QByteArray &pair : encoded.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const auto decode = [](QByteArray part) {
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(part.replace('+', ' ')));
-        };
-        arguments.emplaceBack(decode(pair.left(eq < 0 ? pair.size() : eq)),
-                              eq < 0 ? QString() : decode(pair.mid(eq + 1)));
-    }
-    return arguments;
 }
 
 std::optional<QString> argumentValue(const QList<QPair<QString, QString>> &arguments, const QString &name)
@@ -97,85 +86,6 @@ std::optional<QString> argumentValue(const QList<QPair<QString, QString>> &argum
             return value;
     }
     return std::nullopt;
-}
-
-// The decoded path as segments below the root, or nothing when it could leave the root or
-// name a hidden file: "..", ".", dot files, back slashes and NUL are all refused.
-std::optional<QStringList> safeSegments(const QByteArray &encodedPath)
-{
-    const QByteArray decoded = QByteArray::fromPercentEncoding(encodedPath);
-    if (decoded.contains('\0') || decoded.contains('\\'))
-        return std::nullopt;
-    const QString path = QString::fromUtf8(decoded);
-    if (!path.startsWith(u'/') || path.contains(QChar::ReplacementCharacter))
-        return std::nullopt;
-    QStringList segments;
-    for (const QString &segment : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (segment.startsWith(u'.'))
-            return std::nullopt;
-        segments.append(segment);
-    }
-    return segments;
-}
-
-struct ByteRange {
-    qint64 first = 0;
-    qint64 last = 0;
-};
-
-enum class RangeResult { Whole, Part, Unsatisfiable };
-
-// One "bytes=" range (first-last, first- or -suffix). A header we do not understand, or one
-// with several ranges, is ignored and the whole file is sent, as HTTP allows.
-RangeResult parseRange(const QByteArray &header, qint64 size, ByteRange *range)
-{
-    const QByteArray value = header.trimmed();
-    if (!value.startsWith("bytes="))
-        return RangeResult::Whole;
-    const QByteArray spec = value.mid(6).trimmed();
-    if (spec.contains(','))
-        return RangeResult::Whole;
-    const qsizetype dash = spec.indexOf('-');
-    if (dash < 0)
-        return RangeResult::Whole;
-    const QByteArray firstText = spec.left(dash).trimmed();
-    const QByteArray lastText = spec.mid(dash + 1).trimmed();
-    const auto number = [](const QByteArray &text, qint64 *out) {
-        if (text.isEmpty() || text.size() > 18)
-            return false;
-        for (const char c : text) {
-            if (c < '0' || c > '9')
-                return false;
-        }
-        *out = text.toLongLong();
-        return true;
-    };
-    qint64 first = 0;
-    qint64 last = 0;
-    if (firstText.isEmpty()) {
-        qint64 suffix = 0;
-        if (!number(lastText, &suffix))
-            return RangeResult::Whole;
-        if (suffix == 0 || size == 0)
-            return RangeResult::Unsatisfiable;
-        range->first = qMax<qint64>(0, size - suffix);
-        range->last = size - 1;
-        return RangeResult::Part;
-    }
-    if (!number(firstText, &first))
-        return RangeResult::Whole;
-    if (lastText.isEmpty()) {
-        last = size - 1;
-    } else {
-        if (!number(lastText, &last) || last < first)
-            return RangeResult::Whole;
-        last = qMin(last, size - 1);
-    }
-    if (first >= size)
-        return RangeResult::Unsatisfiable;
-    range->first = first;
-    range->last = last;
-    return RangeResult::Part;
 }
 
 QByteArray methodName(QHttpServerRequest::Method method)
@@ -236,7 +146,8 @@ bool ContentServer::start(const QHostAddress &host, quint16 port, QString *error
     m_port = server->serverPort();
     bind(server);
     // "localhost" may resolve to either loopback address first; answer on both.
-    for (const QHostAddress &other : {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
+    for (const QHostAddress &other :
+         {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}) {
         if (other == host)
             continue;
         auto *extra = new QTcpServer(this);
@@ -273,8 +184,8 @@ ContentReply ContentServer::routeReply(const Route &route, const ContentRequest 
         return methodNotAllowed("GET, HEAD");
     if (route.method == "POST" && request.method != "POST")
         return methodNotAllowed("POST");
-    if (route.method == "POST" && !request.contentType.isEmpty()
-        && !request.contentType.trimmed().toLower().startsWith("application/x-www-form-urlencoded")) {
+    if (route.method == "POST" && !request.contentType.isEmpty() &&
+        !request.contentType.trimmed().toLower().startsWith("application/x-www-form-urlencoded")) {
         return plain(415, "form posts must be application/x-www-form-urlencoded");
     }
 
@@ -335,9 +246,9 @@ ContentReply ContentServer::fileReply(const QString &relativePath, const Content
         break;
     case RangeResult::Part:
         reply.status = 206;
-        reply.headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.first) + '-'
-                                                          + QByteArray::number(range.last) + '/'
-                                                          + QByteArray::number(size));
+        reply.headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.first) + '-' +
+                                                       QByteArray::number(range.last) + '/' +
+                                                       QByteArray::number(size));
         reply.body = content.mid(range.first, range.last - range.first + 1);
         break;
     case RangeResult::Unsatisfiable:

@@ -16,8 +16,8 @@ class QTcpServer;
 
 struct ContentRequest {
     QByteArray method;
-    QByteArray path;  // as sent, percent-encoded
-    QByteArray query; // as sent, percent-encoded, without "?"
+    QByteArray path;        // as sent, percent-encoded
+    QByteArray query;       // as sent, percent-encoded, without "?"
     QByteArray range;       // the Range header, if any
     QByteArray contentType; // the Content-Type header, if any
     QByteArray body;
