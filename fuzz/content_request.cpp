@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -64,6 +65,7 @@ void checkRange(const QByteArray &header, qint64 size)
 
 struct Site {
     QTemporaryDir dir;
+    QString root; // canonical
     std::unique_ptr<ContentServer> server;
 };
 
