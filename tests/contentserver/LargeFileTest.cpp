@@ -51,6 +51,9 @@ protected:
         ASSERT_TRUE(audio.seek(FileSize - 4));
         audio.write("tail");
         audio.close();
+        QFile empty(m_root.filePath(QStringLiteral("empty.mp3")));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
         ASSERT_TRUE(m_server.start(m_root.path()));
     }
 
@@ -89,6 +92,13 @@ TEST_F(LargeFile, RangesAreReadFromTheFile)
     EXPECT_EQ(head.status, 200);
     EXPECT_EQ(head.header("Content-Length"), QByteArray::number(FileSize));
     EXPECT_TRUE(head.body.isEmpty());
+    // An empty file, twice on one connection: nothing is left open in between.
+    for (int i = 0; i < 2; ++i) {
+        const HttpResult empty = fetch(m_manager, QUrl(url("/empty.mp3")));
+        EXPECT_EQ(empty.status, 200);
+        EXPECT_EQ(empty.header("Content-Length"), "0");
+        EXPECT_TRUE(empty.body.isEmpty());
+    }
     // Far less than the file: it was never read whole.
     EXPECT_LT(serverPeakMemory(), FileSize / 4);
 }

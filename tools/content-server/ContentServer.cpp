@@ -352,6 +352,8 @@ private:
                 m_socket->write(reply.body);
                 continue;
             }
+            if (reply.file->length == 0)
+                continue;
             m_file.setFileName(reply.file->fileName);
             if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(reply.file->offset)) {
                 m_socket->abort();
