@@ -1,5 +1,6 @@
 #include "Corvane.h"
 
+#include "AppLog.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -51,32 +52,36 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     // Layout density is the frame's 160; no input until the configuration arrives.
     setInputEnabled(false);
 
-    theNewsViewNav = new ui::ViewNavigator(screenClass<CorvaneHomeView>(context), tabIcon(u"news"), QStringLiteral("News"));
+    theNewsViewNav = new ui::ViewNavigator(screenClass<CorvaneHomeView>(context), tabIcon(u"news"),
+                                           QStringLiteral("News"));
     addNavigator(theNewsViewNav);
-    addNavigator(new ui::ViewNavigator(screenClass<Squad>(context), tabIcon(u"squad"), QStringLiteral("Squad")));
-    addNavigator(new ui::ViewNavigator(screenClass<VideoPlayer>(context), tabIcon(u"video"), QStringLiteral("Videos")));
-    addNavigator(new ui::ViewNavigator(screenClass<TwitterFeed>(context), tabIcon(u"twitter"), QStringLiteral("Twitter")));
-    addNavigator(new ui::ViewNavigator(screenClass<CorvaneForums>(context), tabIcon(u"forums"), QStringLiteral("Forum")));
-    addNavigator(new ui::ViewNavigator(screenClass<MatchDay>(context), tabIcon(u"matchday"), QStringLiteral("Match Day")));
+    addNavigator(
+        new ui::ViewNavigator(screenClass<Squad>(context), tabIcon(u"squad"), QStringLiteral("Squad")));
+    addNavigator(new ui::ViewNavigator(screenClass<VideoPlayer>(context), tabIcon(u"video"),
+                                       QStringLiteral("Videos")));
+    addNavigator(new ui::ViewNavigator(screenClass<TwitterFeed>(context), tabIcon(u"twitter"),
+                                       QStringLiteral("Twitter")));
+    addNavigator(new ui::ViewNavigator(screenClass<CorvaneForums>(context), tabIcon(u"forums"),
+                                       QStringLiteral("Forum")));
+    addNavigator(new ui::ViewNavigator(screenClass<MatchDay>(context), tabIcon(u"matchday"),
+                                       QStringLiteral("Match Day")));
 
     m_clubConf = std::make_unique<LiveClubConfig>(context.services());
     m_getDataResult = std::make_unique<rpc::CallResponder>();
-    m_clubConf->addEventListener(rpc::ResultEvent::Type,
-                                 [this](const Event &e) { clubConf_result(static_cast<const rpc::ResultEvent &>(e)); });
-    m_clubConf->addEventListener(rpc::FaultEvent::Type,
-                                 [this](const Event &e) { clubConf_fault(static_cast<const rpc::FaultEvent &>(e)); });
+    m_subscriptions +=
+        listen<rpc::ResultEvent>(*m_clubConf, [this](const rpc::ResultEvent &e) { clubConf_result(e); });
+    m_subscriptions +=
+        listen<rpc::FaultEvent>(*m_clubConf, [this](const rpc::FaultEvent &e) { clubConf_fault(e); });
 
-    addEventListener(ui::EventType::Initialize, [this](const Event &) { initializeHandler(); });
-    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { creationCompleteHandler(); });
+    m_subscriptions +=
+        listen<ui::InitializeEvent>(*this, [this](const ui::InitializeEvent &) { initializeHandler(); });
+    m_subscriptions += listen<ui::CreationCompleteEvent>(
+        *this, [this](const ui::CreationCompleteEvent &) { creationCompleteHandler(); });
 
     setSkin(new skinnedTVNAWithAds);
 }
 
-Corvane::~Corvane()
-{
-    // The table's request must not outlive the network access it was sent through.
-    NewsRendererIconControl::configure(nullptr, QUrl());
-}
+Corvane::~Corvane() = default;
 
 skinnedTVNAWithAds *Corvane::theSkin() const
 {
@@ -91,7 +96,8 @@ void Corvane::initializeHandler()
 
 void Corvane::creationCompleteHandler()
 {
-    addEventListener(ui::EventType::Change, [this](const Event &) { tabsChangedHandler(); });
+    m_subscriptions +=
+        listen<ui::IndexChangeEvent>(*this, [this](const ui::IndexChangeEvent &) { tabsChangedHandler(); });
     m_hasLoaded = true;
     // Only possible when the configuration came first and push handling reported a story.
     if (m_AutoLoaditem) {
@@ -113,20 +119,22 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
     if (!record) {
         // Every later step and the screens made after it read the record: without one the
         // app cannot run, which is what the no-connection alert tells the supporter.
+        qCWarning(lcApp) << "the configuration reply holds no club configuration; input stays disabled";
         showNoConnection();
         return;
     }
     setInputEnabled(true);
-    ClubConfig::apply(record);
+    m_context.clubConfig.apply(record);
     m_toolBarColour = ClubConfig::colourNumber(record->subColour1());
     if (auto *s = theSkin())
         s->initSkin();
     // Absent counts as not empty: only the empty text leaves the tab out.
     if (record->podcastUrl() != QString()) {
-        addNavigator(new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
+        addNavigator(
+            new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
     }
-    NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
-    NewsRendererIconControl::loadFeed();
+    m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
+    m_context.iconControl.loadFeed();
     tabBar()->setBaseColour(QRgb(0xFF000000u | quint32(m_toolBarColour)));
     doGCMInit();
     if (m_context.analytics)
@@ -134,8 +142,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
                                    QCoreApplication::applicationVersion());
 }
 
-void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &event)
 {
+    qCWarning(lcApp).noquote() << "no club configuration (" << event.faultCode() << "); input stays disabled";
     showNoConnection();
 }
 
@@ -161,7 +170,8 @@ int Corvane::main(int argc, char **argv)
     }
     // A runtime density of D is a scale of D/160 over the screen's own; set before Qt starts.
     if (settings.density > 0)
-        qputenv("QT_SCALE_FACTOR", QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
+        qputenv("QT_SCALE_FACTOR",
+                QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
 
     web::prepareApplication();
     QApplication app(argc, argv);

@@ -1,11 +1,10 @@
-// The configuration's colour fields and source lists, and the lookup of a story's source.
+// The configuration's colour fields and source lists, and the lookup of a story's source
+// (ClubConfig::sourceNameOf, which the news tab asks for every story).
 // Input: up to three lines, the news sources, their names and a story's link; the first line
 // is also read as a colour.
 #include "FuzzSupport.h"
 
 #include "configs/ClubConfig.h"
-#include "valueObjects/Item.h"
-#include "views/CorvaneHomeView.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,11 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList names = ClubConfig::cutSourceList(QStringLiteral("All"), namesText);
     checkList(names, QStringLiteral("All"), namesText.value_or(QString()));
 
-    ClubConfig::sources = sources;
-    ClubConfig::sourceNames = names;
-    Item story;
-    story.link(link);
-    const std::optional<QString> answer = CorvaneHomeView::processStorySource(story);
+    ClubConfig config;
+    config.sources = sources;
+    config.sourceNames = names;
+    const std::optional<QString> answer = config.sourceNameOf(link);
     qsizetype match = -1;
     for (qsizetype i = 0; link && i < sources.size() && match < 0; ++i)
         if (link->contains(sources[i]))
@@ -65,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(answer == names[match], "the first token in list order names the source");
     else
         check(!answer, "a token without a name gives no name");
-    ClubConfig::reset();
+    check(ClubConfig().sourceNameOf(link) == QString(), "without sources every link gets the empty text");
     return 0;
 }

@@ -16,8 +16,11 @@ using AsyncTokenPtr = std::shared_ptr<AsyncToken>;
 // "result": a call's mapped result, dispatched by its token, then its service.
 class ResultEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("result");
-    ResultEvent(Value result, AsyncTokenPtr token) : Event(Type), m_result(std::move(result)), m_token(std::move(token)) {}
+    static inline const EventKey Type{"result"};
+    ResultEvent(Value result, AsyncTokenPtr token)
+        : Event(Type), m_result(std::move(result)), m_token(std::move(token))
+    {
+    }
     [[nodiscard]] const Value &result() const { return m_result; }
     [[nodiscard]] const AsyncTokenPtr &token() const { return m_token; }
 
@@ -29,8 +32,11 @@ private:
 // "fault": why a call failed, dispatched by its token, then its service.
 class FaultEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("fault");
-    FaultEvent(Fault fault, AsyncTokenPtr token) : Event(Type), m_fault(std::move(fault)), m_token(std::move(token)) {}
+    static inline const EventKey Type{"fault"};
+    FaultEvent(Fault fault, AsyncTokenPtr token)
+        : Event(Type), m_fault(std::move(fault)), m_token(std::move(token))
+    {
+    }
     [[nodiscard]] const Fault &fault() const { return m_fault; }
     [[nodiscard]] const QString &faultCode() const { return m_fault.faultCode; }
     [[nodiscard]] const QString &faultString() const { return m_fault.faultString; }

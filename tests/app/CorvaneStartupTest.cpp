@@ -46,7 +46,8 @@ TEST_F(CorvaneStartup, SendsTheConfigurationRequestOnceWithTheClubId)
     const auto requests = server.requests(ConfigPath);
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests.first().method, "GET");
-    EXPECT_EQ(requests.first().query, (LoopbackServer::Fields{{QStringLiteral("clubid"), QStringLiteral("49")}}));
+    EXPECT_EQ(requests.first().query,
+              (LoopbackServer::Fields{{QStringLiteral("clubid"), QStringLiteral("49")}}));
 }
 
 TEST_F(CorvaneStartup, ResultEnablesInputStoresTheRecordAndStartsEverything)
@@ -54,12 +55,13 @@ TEST_F(CorvaneStartup, ResultEnablesInputStoresTheRecordAndStartsEverything)
     Corvane &a = startApp();
     ASSERT_TRUE(configurationHandled());
     EXPECT_TRUE(a.isInputEnabled());
-    ASSERT_NE(ClubConfig::theConfig, nullptr);
-    EXPECT_EQ(a.getDataResult().lastResult().record(), ClubConfig::theConfig);
-    EXPECT_EQ(ClubConfig::theConfig->clubName(), u"Corvane");
-    EXPECT_EQ(ClubConfig::theConfig->liveTableUrl(), u"http://127.0.0.1/table");
-    EXPECT_EQ(ClubConfig::sources, (QStringList{QStringLiteral("allsources"), QStringLiteral("corvanefc"),
-                                                QStringLiteral("harbourgazette"), QStringLiteral("gazetteonline")}));
+    ASSERT_NE(context.clubConfig.theConfig, nullptr);
+    EXPECT_EQ(a.getDataResult().lastResult().record(), context.clubConfig.theConfig);
+    EXPECT_EQ(context.clubConfig.theConfig->clubName(), u"Corvane");
+    EXPECT_EQ(context.clubConfig.theConfig->liveTableUrl(), u"http://127.0.0.1/table");
+    EXPECT_EQ(context.clubConfig.sources,
+              (QStringList{QStringLiteral("allsources"), QStringLiteral("corvanefc"),
+                           QStringLiteral("harbourgazette"), QStringLiteral("gazetteonline")}));
     EXPECT_EQ(a.toolBarColour(), 556683);
     EXPECT_EQ(a.tabBar()->baseColour(), qRgb(0x08, 0x7E, 0x8B));
     EXPECT_TRUE(analytics.isStarted());
@@ -84,7 +86,7 @@ TEST_F(CorvaneStartup, AllTwentyThreeFieldsFillInAnyOrder)
     server.respond(ConfigPath, reversed);
     startApp();
     ASSERT_TRUE(configurationHandled());
-    const auto &r = *ClubConfig::theConfig;
+    const auto &r = *context.clubConfig.theConfig;
     const auto &info = r.recordClass();
     ASSERT_EQ(info.properties.size(), 23u);
     for (int i = 0; i < 23; ++i)
@@ -137,8 +139,9 @@ class TabBarColour : public CorvaneStartup, public ::testing::WithParamInterface
 
 TEST_P(TabBarColour, ComesFromSubColour1)
 {
-    server.respond(ConfigPath, clubConfigXmlWithout({QStringLiteral("subColour1")},
-                                                     "<subColour1>" + GetParam().subColour1 + "</subColour1>"));
+    server.respond(ConfigPath,
+                   clubConfigXmlWithout({QStringLiteral("subColour1")},
+                                        "<subColour1>" + GetParam().subColour1 + "</subColour1>"));
     Corvane &a = startApp();
     ASSERT_TRUE(configurationHandled());
     EXPECT_EQ(a.tabBar()->baseColour(), GetParam().expected);
@@ -173,7 +176,7 @@ TEST_P(ConfigurationFault, ShowsTheAlertOnceAndStartsNothing)
     EXPECT_EQ(shown.first()->text(), Corvane::NoConnectionText);
     EXPECT_EQ(shown.first()->windowTitle(), Corvane::NoConnectionTitle);
     EXPECT_FALSE(a.isInputEnabled());
-    EXPECT_EQ(ClubConfig::theConfig, nullptr);
+    EXPECT_EQ(context.clubConfig.theConfig, nullptr);
     EXPECT_EQ(a.navigatorCount(), 6);
     EXPECT_FALSE(analytics.isStarted());
     EXPECT_EQ(server.requestCount(TablePath), 0);
@@ -182,26 +185,28 @@ TEST_P(ConfigurationFault, ShowsTheAlertOnceAndStartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Corvane, ConfigurationFault,
-    ::testing::Values(
-        FaultCase{"notXml", [](auto &, LoopbackServer &s, AppContext &) { s.respond(ConfigPath, "<html><body>"); }},
-        FaultCase{"http500",
-                  [](auto &, LoopbackServer &s, AppContext &) { s.respond(ConfigPath, clubConfigXml(), 500); }},
-        FaultCase{"refused",
-                  [](auto &, LoopbackServer &, AppContext &c) { c.settings.mainBase = LoopbackServer::refusedUrl(); }},
-        FaultCase{"timeout",
-                  [](CorvaneStartup &fixture, LoopbackServer &s, AppContext &) {
-                      LoopbackServer::Reply never;
-                      never.mode = LoopbackServer::Mode::Never;
-                      s.setReply(ConfigPath, never);
-                      fixture.network.setTransferTimeout(std::chrono::milliseconds(300));
-                  }},
-        FaultCase{"closed",
-                  [](auto &, LoopbackServer &s, AppContext &) {
-                      LoopbackServer::Reply closed;
-                      closed.mode = LoopbackServer::Mode::Close;
-                      s.setReply(ConfigPath, closed);
-                  },
-                  2}),
+    ::testing::Values(FaultCase{"notXml", [](auto &, LoopbackServer &s,
+                                             AppContext &) { s.respond(ConfigPath, "<html><body>"); }},
+                      FaultCase{"http500", [](auto &, LoopbackServer &s,
+                                              AppContext &) { s.respond(ConfigPath, clubConfigXml(), 500); }},
+                      FaultCase{"refused",
+                                [](auto &, LoopbackServer &, AppContext &c) {
+                                    c.settings.mainBase = LoopbackServer::refusedUrl();
+                                }},
+                      FaultCase{"timeout",
+                                [](CorvaneStartup &fixture, LoopbackServer &s, AppContext &) {
+                                    LoopbackServer::Reply never;
+                                    never.mode = LoopbackServer::Mode::Never;
+                                    s.setReply(ConfigPath, never);
+                                    fixture.network.setTransferTimeout(std::chrono::milliseconds(300));
+                                }},
+                      FaultCase{"closed",
+                                [](auto &, LoopbackServer &s, AppContext &) {
+                                    LoopbackServer::Reply closed;
+                                    closed.mode = LoopbackServer::Mode::Close;
+                                    s.setReply(ConfigPath, closed);
+                                },
+                                2}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)
@@ -227,18 +232,19 @@ TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)
 
 TEST_F(CorvaneStartup, ReplyBeforeCreationComplete)
 {
+    platform::Subscriptions subs;
     Corvane &a = makeApp();
     bool handledBeforeCreationComplete = false;
     // The app's own initialise handler, added first, has sent the request; hold creation back
     // until its reply has been handled.
-    a.addEventListener(platform::ui::EventType::Initialize, [&](const platform::Event &) {
+    subs += platform::listen<platform::ui::InitializeEvent>(a, [&](const platform::ui::InitializeEvent &) {
         handledBeforeCreationComplete = configurationHandled() && !a.isCreationComplete() && !a.hasLoaded();
     });
     startApp();
     EXPECT_TRUE(handledBeforeCreationComplete);
     EXPECT_TRUE(a.hasLoaded());
     EXPECT_TRUE(a.isInputEnabled());
-    EXPECT_NE(ClubConfig::theConfig, nullptr);
+    EXPECT_NE(context.clubConfig.theConfig, nullptr);
     EXPECT_EQ(a.navigatorCount(), 7);
     // Tab changes are followed from creation complete on.
     a.setSelectedIndex(2);

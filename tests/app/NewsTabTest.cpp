@@ -51,9 +51,10 @@ protected:
     void pull(CorvaneHomeView &view, double position)
     {
         view.lsNews()->scroller().dispatchEvent(platform::PropertyChangeEvent::update(
-            &view.lsNews()->scroller(), QStringLiteral("verticalScrollPosition"), Value(0.0), Value(position)));
+            &view.lsNews()->scroller(), QStringLiteral("verticalScrollPosition"), Value(0.0),
+            Value(position)));
     }
-    void release(CorvaneHomeView &view) { view.lsNews()->dispatchEvent(platform::Event(platform::ui::EventType::MouseUp)); }
+    void release(CorvaneHomeView &view) { view.lsNews()->dispatchEvent(platform::ui::MouseUpEvent()); }
 
     static QStringList descriptions(const CorvaneHomeView &view)
     {
@@ -85,12 +86,15 @@ TEST_F(NewsTab, FirstRequestAtCreationTagsStoriesAndFillsTheFilter)
     EXPECT_EQ(view.title(), u"Latest News");
     const auto requests = server.requests(NewsPath);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests.first().query, (LoopbackServer::Fields{{QStringLiteral("club"), QStringLiteral("49")}}));
+    EXPECT_EQ(requests.first().query,
+              (LoopbackServer::Fields{{QStringLiteral("club"), QStringLiteral("49")}}));
     EXPECT_FALSE(view.biLoading()->isVisible());
-    EXPECT_EQ(descriptions(view), (QStringList{QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette"),
-                                               QStringLiteral("Corvane FC"), QString()}));
-    EXPECT_EQ(filterEntries(view), (QStringList{QStringLiteral("All"), QStringLiteral("Corvane FC"),
-                                                QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette")}));
+    EXPECT_EQ(descriptions(view),
+              (QStringList{QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette"),
+                           QStringLiteral("Corvane FC"), QString()}));
+    EXPECT_EQ(filterEntries(view),
+              (QStringList{QStringLiteral("All"), QStringLiteral("Corvane FC"),
+                           QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette")}));
     EXPECT_EQ(view.dlFilter()->selectedIndex(), 0);
     // Rows show the cleaned-up title.
     auto *row = qobject_cast<newsRenderer *>(view.lsNews()->rendererAt(0));
@@ -165,7 +169,8 @@ TEST_P(PullStrip, FollowsThePullUpToFortyUnits)
 
 INSTANTIATE_TEST_SUITE_P(NewsTab, PullStrip,
                          ::testing::Values(PullCase{-100, 40}, PullCase{-40, 40}, PullCase{-12.7, 12},
-                                           PullCase{-1, 1}, PullCase{-0.5, 0}, PullCase{0, 0}, PullCase{30, 0}));
+                                           PullCase{-1, 1}, PullCase{-0.5, 0}, PullCase{0, 0},
+                                           PullCase{30, 0}));
 
 TEST_F(NewsTab, RefreshShowsTheBusyStripUntilTheReplyAndIgnoresPulls)
 {
@@ -238,7 +243,8 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
     CorvaneHomeView &view = startWithNews();
     auto *nav = app->theNewsViewNav;
     const auto collection = view.newsSource();
-    const QPoint row1 = QPoint(view.lsNews()->width() / 2, newsRenderer::RowHeight + newsRenderer::RowHeight / 2);
+    const QPoint row1 =
+        QPoint(view.lsNews()->width() / 2, newsRenderer::RowHeight + newsRenderer::RowHeight / 2);
     QTest::mouseClick(view.lsNews(), Qt::LeftButton, {}, row1);
     ASSERT_EQ(nav->length(), 2);
     auto *story = qobject_cast<NewsStory *>(nav->activeView());
@@ -261,23 +267,20 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
 
 TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
 {
-    ClubConfig::reset();
-    const auto story = [](std::optional<QString> link) {
-        Item item;
-        item.link(std::move(link));
-        return CorvaneHomeView::processStorySource(item);
-    };
+    ClubConfig config;
+    const auto story = [&config](std::optional<QString> link) { return config.sourceNameOf(link); };
     EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
-    ClubConfig::sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
-                                      QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
-    ClubConfig::sourceNames = QStringList{QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Online")};
+    config.sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
+                                 QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
+    config.sourceNames =
+        QStringList{QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Online")};
     const struct {
         std::optional<QString> link;
         std::optional<QString> name;
     } cases[] = {
         {QStringLiteral("http://x/gazetteonline/1"), QStringLiteral("Gazette")}, // list order, not best match
         {QStringLiteral("http://x/allsources/1"), QStringLiteral("All")},
-        {QStringLiteral("http://bbc/1"), std::nullopt}, // token without a name: unset
+        {QStringLiteral("http://bbc/1"), std::nullopt},    // token without a name: unset
         {QStringLiteral("http://x/Gazette/1"), QString()}, // case-sensitive
         {QStringLiteral("http://x/other"), QString()},
         {QString(), QString()},
@@ -285,7 +288,27 @@ TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
     };
     for (const auto &c : cases)
         EXPECT_EQ(story(c.link), c.name) << c.link.value_or(QStringLiteral("<absent>")).toStdString();
-    ClubConfig::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewsTab, ReplyAfterTheScreenIsGoneReachesNothing)
+{
+    LoopbackServer::Reply held;
+    held.body = newsFeedXml(Stories);
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 1; }));
+    // The screen, its service and its result holder go while their request is still out.
+    app.reset();
+    server.release(NewsPath);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 0; }));
+    // Give the reply time to arrive where the screen was; under the sanitizers a handler that
+    // ran on the dead screen fails here.
+    spin(100);
 }
 
 } // namespace

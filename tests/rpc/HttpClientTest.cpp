@@ -20,17 +20,18 @@ namespace {
 struct CallLog {
     explicit CallLog(HttpCall &call)
     {
-        call.addEventListener(HttpCompleteEvent::Type, [this](const Event &e) {
-            const auto &event = static_cast<const HttpCompleteEvent &>(e);
+        subs += platform::listen<HttpCompleteEvent>(call, [this](const HttpCompleteEvent &e) {
+            const auto &event = e;
             ++completes;
             status = event.status();
             body = event.body();
         });
-        call.addEventListener(HttpFaultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<HttpFaultEvent>(call, [this](const HttpFaultEvent &e) {
             ++faults;
-            fault = static_cast<const HttpFaultEvent &>(e).fault();
+            fault = e.fault();
         });
     }
+    platform::Subscriptions subs;
     int completes = 0;
     int faults = 0;
     int status = 0;
@@ -55,7 +56,8 @@ const LoopbackServer::Fields AwkwardFields = {
 TEST_F(Http, PostSendsAnOrderedUrlEncodedForm)
 {
     server.respond(QStringLiteral("/fanlane/gcm/regdevice.php"), "ok", 200, "text/plain");
-    const HttpCallPtr call = client.post(server.url(QStringLiteral("/fanlane/gcm/regdevice.php")), AwkwardFields);
+    const HttpCallPtr call =
+        client.post(server.url(QStringLiteral("/fanlane/gcm/regdevice.php")), AwkwardFields);
     CallLog log(*call);
     ASSERT_TRUE(waitFor([&] { return log.completes == 1; }));
     EXPECT_EQ(log.status, 200);
@@ -85,7 +87,8 @@ TEST_F(Http, GetAppendsQueryArgumentsToTheUrl)
 TEST_F(Http, DroppedCallsStillFinishAndAreReleased)
 {
     server.respond(QStringLiteral("/fanlane/gcm/unregdevice.php"), "ok", 200, "text/plain");
-    client.post(server.url(QStringLiteral("/fanlane/gcm/unregdevice.php")), {{QStringLiteral("deviceRegId"), QStringLiteral("r")}});
+    client.post(server.url(QStringLiteral("/fanlane/gcm/unregdevice.php")),
+                {{QStringLiteral("deviceRegId"), QStringLiteral("r")}});
     client.post(LoopbackServer::refusedUrl(QStringLiteral("/x")), {});
     EXPECT_EQ(client.pendingCount(), 2);
     ASSERT_TRUE(waitFor([&] { return client.pendingCount() == 0; }));
@@ -142,8 +145,9 @@ TEST(HttpEncoding, UrlWithQueryKeepsEveryCharacter)
     const QUrl url = urlWithQuery(QUrl(QStringLiteral("http://127.0.0.1/p")),
                                   {{QStringLiteral("q"), QStringLiteral("#tag +1&x=y")}});
     EXPECT_EQ(url.toEncoded(), QByteArrayLiteral("http://127.0.0.1/p?q=%23tag%20%2B1%26x%3Dy"));
-    EXPECT_EQ(formBody({{QStringLiteral("a"), QStringLiteral("1 2")}, {QStringLiteral("b"), QStringLiteral("é")}}),
-              QByteArrayLiteral("a=1%202&b=%C3%A9"));
+    EXPECT_EQ(
+        formBody({{QStringLiteral("a"), QStringLiteral("1 2")}, {QStringLiteral("b"), QStringLiteral("é")}}),
+        QByteArrayLiteral("a=1%202&b=%C3%A9"));
 }
 
 // The server itself: keep-alive, hold and release, and bad requests.

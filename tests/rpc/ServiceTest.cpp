@@ -25,8 +25,9 @@ const QString FeedPath = QStringLiteral("/feedmill/news.php");
 // Built as a generated service base is.
 class Super_TestService : public HTTPServiceWrapper {
 public:
-    Super_TestService(NetworkAccess &network, const QUrl &url, const QString &argumentName, const QString &path,
-                      const valueobjects::RecordClass *resultType, const valueobjects::RecordClass *elementType)
+    Super_TestService(NetworkAccess &network, const QUrl &url, const QString &argumentName,
+                      const QString &path, const valueobjects::RecordClass *resultType,
+                      const valueobjects::RecordClass *elementType)
         : HTTPServiceWrapper(network)
     {
         setServiceControl(std::make_unique<HTTPMultiService>(network));
@@ -52,21 +53,22 @@ protected:
     void preInitializeService() {}
 
 private:
-    static inline const std::shared_ptr<const XmlReplyFilter> serializer0 = std::make_shared<XmlReplyFilter>();
+    static inline const std::shared_ptr<const XmlReplyFilter> serializer0 =
+        std::make_shared<XmlReplyFilter>();
 };
 
 // Counts a service's events and remembers the last of each.
 struct EventLog {
     explicit EventLog(EventDispatcher &source)
     {
-        source.addEventListener(ResultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<ResultEvent>(source, [this](const ResultEvent &e) {
             ++results;
-            result = static_cast<const ResultEvent &>(e).result();
+            result = e.result();
             order << QStringLiteral("service result");
         });
-        source.addEventListener(FaultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<FaultEvent>(source, [this](const FaultEvent &e) {
             ++faults;
-            fault = static_cast<const FaultEvent &>(e).fault();
+            fault = e.fault();
             order << QStringLiteral("service fault");
         });
     }
@@ -75,6 +77,7 @@ struct EventLog {
     Value result;
     Fault fault;
     QStringList order;
+    platform::Subscriptions subs;
 };
 
 QByteArray configXml()
@@ -105,8 +108,8 @@ protected:
 
     static std::unique_ptr<Super_TestService> configService(NetworkAccess &network, const QUrl &url)
     {
-        return std::make_unique<Super_TestService>(network, url, QStringLiteral("clubid"), QStringLiteral("/"),
-                                                   &configClass(), nullptr);
+        return std::make_unique<Super_TestService>(network, url, QStringLiteral("clubid"),
+                                                   QStringLiteral("/"), &configClass(), nullptr);
     }
     std::unique_ptr<Super_TestService> configService(const QUrl &url) { return configService(network, url); }
     std::unique_ptr<Super_TestService> configService() { return configService(server.url(ConfigPath)); }
@@ -142,19 +145,22 @@ TEST_F(Services, TextArgumentsAreUrlEncoded)
     service->getData(QStringLiteral("#corvane fc&more=1+2/é"));
     ASSERT_TRUE(waitFor([&] { return log.results + log.faults == 1; }));
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_EQ(server.requests().first().queryValue(QStringLiteral("clubid")), QStringLiteral("#corvane fc&more=1+2/é"));
+    EXPECT_EQ(server.requests().first().queryValue(QStringLiteral("clubid")),
+              QStringLiteral("#corvane fc&more=1+2/é"));
     EXPECT_EQ(server.requests().first().query.size(), 1);
 }
 
 TEST_F(Services, HolderStoresTheResultBeforeTheServiceEvent)
 {
+    platform::Subscriptions subs;
     auto service = configService();
     CallResponder holder;
     QStringList order;
-    holder.addEventListener(ResultEvent::Type, [&](const Event &) { order << QStringLiteral("holder result"); });
+    subs += platform::listen<ResultEvent>(
+        holder, [&](const ResultEvent &) { order << QStringLiteral("holder result"); });
     bool holderHadIt = false;
-    service->addEventListener(ResultEvent::Type, [&](const Event &e) {
-        holderHadIt = holder.lastResult() == static_cast<const ResultEvent &>(e).result();
+    subs += platform::listen<ResultEvent>(*service, [&](const ResultEvent &e) {
+        holderHadIt = holder.lastResult() == e.result();
         order << QStringLiteral("service result");
     });
     holder.token(service->getData(49));
@@ -183,7 +189,8 @@ TEST_F(Services, HolderFollowsOnlyTheTokenItHolds)
     holder.token(first->getData(1));
     const AsyncTokenPtr kept = second->getData(2);
     holder.token(kept);
-    ASSERT_TRUE(waitFor([&] { return secondLog.results == 1 && server.heldCount(QStringLiteral("/slow")) == 1; }));
+    ASSERT_TRUE(
+        waitFor([&] { return secondLog.results == 1 && server.heldCount(QStringLiteral("/slow")) == 1; }));
     const Value expected = holder.lastResult();
     EXPECT_TRUE(expected == kept->result());
 
@@ -207,20 +214,23 @@ TEST_F(Services, ElementTypeGivesACollectionEvenOfOne)
         ASSERT_TRUE(items) << count;
         ASSERT_EQ(items->length(), count);
         for (int i = 0; i < count; ++i)
-            EXPECT_EQ(asTestRecord(items->getItemAt(i))->text(QStringLiteral("title")), QStringLiteral("item %1").arg(i));
+            EXPECT_EQ(asTestRecord(items->getItemAt(i))->text(QStringLiteral("title")),
+                      QStringLiteral("item %1").arg(i));
         EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("club")), QStringLiteral("49"));
     }
 }
 
 TEST_F(Services, FaultsLeaveTheHolderAsItWas)
 {
+    platform::Subscriptions subs;
     struct Case {
         const char *name;
         std::function<QUrl(LoopbackServer &, NetworkAccess &)> setUp;
         QString code;
         int httpStatus;
     };
-    const auto reply = [](int status, QByteArray body, LoopbackServer::Mode mode = LoopbackServer::Mode::Respond) {
+    const auto reply = [](int status, QByteArray body,
+                          LoopbackServer::Mode mode = LoopbackServer::Mode::Respond) {
         LoopbackServer::Reply r;
         r.status = status;
         r.body = std::move(body);
@@ -230,7 +240,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
     const QList<Case> cases = {
         {"not XML",
          [&](LoopbackServer &s, NetworkAccess &) {
-             s.respond(QStringLiteral("/x"), "<html><body><p>Service unavailable</body></html>", 200, "text/html");
+             s.respond(QStringLiteral("/x"), "<html><body><p>Service unavailable</body></html>", 200,
+                       "text/html");
              return s.url(QStringLiteral("/x"));
          },
          FaultCode::NotXml, 200},
@@ -242,7 +253,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
          FaultCode::HttpStatus, 500},
         {"HTTP 404", [&](LoopbackServer &s, NetworkAccess &) { return s.url(QStringLiteral("/missing")); },
          FaultCode::HttpStatus, 404},
-        {"connection refused", [&](LoopbackServer &, NetworkAccess &) { return LoopbackServer::refusedUrl(ConfigPath); },
+        {"connection refused",
+         [&](LoopbackServer &, NetworkAccess &) { return LoopbackServer::refusedUrl(ConfigPath); },
          FaultCode::Connection, 0},
         {"connection closed without a reply",
          [&](LoopbackServer &s, NetworkAccess &) {
@@ -267,7 +279,8 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
         {"over the size limit, announced",
          [&](LoopbackServer &s, NetworkAccess &n) {
              n.setMaxReplySize(1024);
-             s.setReply(QStringLiteral("/x"), reply(200, "<c><title>" + QByteArray(4096, 'x') + "</title></c>"));
+             s.setReply(QStringLiteral("/x"),
+                        reply(200, "<c><title>" + QByteArray(4096, 'x') + "</title></c>"));
              return s.url(QStringLiteral("/x"));
          },
          FaultCode::TooLarge, 200},
@@ -298,7 +311,7 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
         CallResponder holder;
         holder.setLastResult(Value(QStringLiteral("before")));
         bool holderFault = false;
-        holder.addEventListener(FaultEvent::Type, [&](const Event &) { holderFault = true; });
+        subs += platform::listen<FaultEvent>(holder, [&](const FaultEvent &) { holderFault = true; });
         const AsyncTokenPtr token = service->getData(49);
         holder.token(token);
         ASSERT_TRUE(waitFor([&] { return log.faults == 1; })) << c.name;
@@ -323,10 +336,15 @@ TEST_F(Services, MisusedOperationsFaultAfterTheTokenIsReturned)
     Operation *operation = service->serviceControl()->getOperation(QStringLiteral("getData"));
     ASSERT_TRUE(operation);
     const QList<std::pair<const char *, std::function<AsyncTokenPtr()>>> calls = {
-        {"too many arguments", [&] { return operation->send({Value(1), Value(2)}); }},
+        {"too many arguments",
+         [&] {
+             return operation->send({Value(1), Value(2)});
+         }},
         {"no argument", [&] { return operation->send({}); }},
-        {"a record as argument", [&] { return operation->send({Value(RecordPtr(std::make_shared<TestRecord>(configClass())))}); }},
-        {"unknown operation", [&] { return service->serviceControl()->send(QStringLiteral("getOther"), {Value(1)}); }},
+        {"a record as argument",
+         [&] { return operation->send({Value(RecordPtr(std::make_shared<TestRecord>(configClass())))}); }},
+        {"unknown operation",
+         [&] { return service->serviceControl()->send(QStringLiteral("getOther"), {Value(1)}); }},
     };
     int expected = 0;
     for (const auto &[name, call] : calls) {
@@ -341,9 +359,10 @@ TEST_F(Services, MisusedOperationsFaultAfterTheTokenIsReturned)
 
 TEST_F(Services, EventsComeFromTheServiceObject)
 {
+    platform::Subscriptions subs;
     auto service = configService();
     EventDispatcher *target = nullptr;
-    service->addEventListener(ResultEvent::Type, [&](const Event &e) { target = e.target(); });
+    subs += platform::listen<ResultEvent>(*service, [&](const ResultEvent &e) { target = e.target(); });
     service->getData(49);
     ASSERT_TRUE(waitFor([&] { return target != nullptr; }));
     EXPECT_EQ(target, service.get());
@@ -351,6 +370,7 @@ TEST_F(Services, EventsComeFromTheServiceObject)
 
 TEST_F(Services, DestroyingAServiceWithACallInFlightIsQuiet)
 {
+    platform::Subscriptions subs;
     LoopbackServer::Reply held;
     held.body = configXml();
     held.mode = LoopbackServer::Mode::Hold;
@@ -358,8 +378,8 @@ TEST_F(Services, DestroyingAServiceWithACallInFlightIsQuiet)
     auto service = configService();
     CallResponder holder;
     int events = 0;
-    holder.addEventListener(ResultEvent::Type, [&](const Event &) { ++events; });
-    holder.addEventListener(FaultEvent::Type, [&](const Event &) { ++events; });
+    subs += platform::listen<ResultEvent>(holder, [&](const ResultEvent &) { ++events; });
+    subs += platform::listen<FaultEvent>(holder, [&](const FaultEvent &) { ++events; });
     holder.token(service->getData(49));
     ASSERT_TRUE(waitFor([&] { return server.heldCount(ConfigPath) == 1; }));
     service.reset();
@@ -380,6 +400,46 @@ TEST_F(Services, EachCallIsIndependent)
     EXPECT_TRUE(a->result().record());
     EXPECT_TRUE(b->result().record());
     EXPECT_NE(a->result().record(), b->result().record());
+}
+
+} // namespace
+
+namespace {
+
+// Collects what the rpc layer logs while it lives.
+class RpcLogCapture {
+public:
+    RpcLogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&RpcLogCapture::handle); }
+    ~RpcLogCapture() { qInstallMessageHandler(m_previous); }
+    RpcLogCapture(const RpcLogCapture &) = delete;
+    RpcLogCapture &operator=(const RpcLogCapture &) = delete;
+    [[nodiscard]] static const QStringList &lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "corvane.rpc") == 0)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(Services, AFaultIsLoggedWithItsOperationCodeAndAddressButNoQuery)
+{
+    server.respond(ConfigPath, "<error/>", 500);
+    RpcLogCapture capture;
+    auto service = configService(server.url(ConfigPath + QStringLiteral("?key=hidden")));
+    EventLog log(*service);
+    service->getData(49);
+    ASSERT_TRUE(waitFor([&] { return log.faults == 1; }));
+    ASSERT_EQ(capture.lines().size(), 1);
+    const QString line = capture.lines().first();
+    EXPECT_TRUE(line.contains(FaultCode::HttpStatus)) << line.toStdString();
+    EXPECT_TRUE(line.contains(ConfigPath)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("getData"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("hidden"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'?')) << "the arguments travel in the query";
 }
 
 } // namespace
