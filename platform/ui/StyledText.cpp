@@ -1,6 +1,12 @@
 #include "platform/ui/StyledText.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <utility>
+#include <vector>
 
 namespace platform::ui {
 
@@ -38,13 +44,34 @@ StyledText::StyledText(QWidget *parent) : QTextEdit(parent)
 
 void StyledText::setHtmlFragment(const QString &html)
 {
-    document()->setHtml(html);
+    // Parsed into a document that is never laid out, so that nothing is drawn from it yet: Qt's
+    // image handler, when a refused image comes to be drawn, reads the file itself. Images are
+    // therefore taken out before the text reaches the shown document.
+    ClosedDocument parsed;
+    parsed.setHtml(html);
+    m_refused += parsed.refused;
+    std::vector<std::pair<int, int>> images;
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && fragment.charFormat().isImageFormat())
+                images.emplace_back(fragment.position(), fragment.length());
+        }
+    }
+    QTextCursor cutter(&parsed);
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+        cutter.setPosition(it->first);
+        cutter.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        cutter.removeSelectedText();
+    }
+    document()->clear();
+    QTextCursor(document()).insertFragment(QTextDocumentFragment(&parsed));
 }
 
 int StyledText::refusedResources() const
 {
     const auto *doc = dynamic_cast<const ClosedDocument *>(document());
-    return doc ? doc->refused : 0;
+    return m_refused + (doc ? doc->refused : 0);
 }
 
 QVariant StyledText::loadResource(int, const QUrl &)

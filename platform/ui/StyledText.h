@@ -1,6 +1,7 @@
 #pragma once
 // Read-only styled text from an HTML fragment. Nothing the fragment names is ever loaded (no
-// image, style sheet or other resource, local or remote) and no link opens: feeds are not ours.
+// image, style sheet or other resource, local or remote; images are left out) and no link opens:
+// feeds are not ours.
 
 #include <QTextEdit>
 
@@ -19,6 +20,9 @@ public:
 protected:
     // Nothing here asks for a resource: the document refuses every one itself.
     QVariant loadResource(int type, const QUrl &name) override;
+
+private:
+    int m_refused = 0;
 };
 
 } // namespace platform::ui

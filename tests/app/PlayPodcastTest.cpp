@@ -374,7 +374,7 @@ TEST_F(Player, TheDescriptionLoadsNoResourceAndOpensNoLink)
     PlayPodcast &view = open({QStringLiteral("Episode"), Audio, QStringLiteral("00:01:00"), html});
     const QTextDocument *doc = view.lbDesc()->document();
     EXPECT_TRUE(doc->toPlainText().contains(u"Hear Lind here"));
-    EXPECT_GE(view.lbDesc()->refusedResources(), 1);
+    EXPECT_FALSE(doc->toHtml().contains(u"<img"));
     EXPECT_FALSE(doc->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(picture)).isValid());
     EXPECT_FALSE(view.lbDesc()->textInteractionFlags() & Qt::LinksAccessibleByMouse);
     EXPECT_FALSE(view.lbDesc()->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);

@@ -44,8 +44,6 @@ class PodcastsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
         context.settings.mainBase = server.mainBase();
@@ -66,8 +64,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 
