@@ -138,7 +138,33 @@ TEST_F(PodcastsEndToEnd, TheListThenThePlayerWithItsPositionAdvancingThenLeaving
     EXPECT_EQ(view->mp3Slider()->value(), 3);
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("podcast-player.png")).isEmpty());
 
-    // Leaving the tab destroys the player; its stream fetches nothing more.
+    // A click on the slider seeks: the audio is fetched from there and plays on from there.
+    const int before = audioRequests(path);
+    ui::Slider *slider = view->mp3Slider();
+    tap(slider, QPoint(slider->width() / 2, slider->height() / 2));
+    const int target = slider->value();
+    EXPECT_NEAR(target, 89, 8);
+    EXPECT_EQ(view->seconds(), target);
+    ASSERT_TRUE(
+        waitUntil([&] { return view->channel() && view->channel()->position() > target * 1000; }, 8000));
+    EXPECT_LT(view->channel()->position(), target * 1000 + 3000);
+    ASSERT_TRUE(waitUntil([&] { return audioRequests(path) > before; }, 5000))
+        << "a byte range from the new place";
+
+    // Stop: the playback ends and the stream fetches nothing more.
+    tap(view->btStop(), view->btStop()->rect().center());
+    EXPECT_FALSE(view->hasChannel());
+    EXPECT_EQ(view->lbMinutes()->text(), u"00:00");
+    EXPECT_EQ(slider->value(), 0);
+    e2e::settle(300);
+    const int stopped = audioRequests(path);
+    e2e::settle(1500);
+    EXPECT_EQ(audioRequests(path), stopped);
+    EXPECT_EQ(view->lbMinutes()->text(), u"00:00") << "no tick after Stop";
+
+    // Playing again, then leaving the tab: the player is destroyed and its stream fetches nothing more.
+    tap(view->btPlay(), view->btPlay()->rect().center());
+    ASSERT_TRUE(waitUntil([&] { return view->lbMinutes()->text() == u"00:01"; }, 5000));
     QPointer<PlayPodcast> gone = view;
     ui::TabButton *news = app->tabBar()->buttonAt(0);
     tap(news, news->rect().center());
