@@ -101,6 +101,23 @@ TEST_F(RealAudio, StopAndCloseStopTheStreamAndFetchNothingMore)
     EXPECT_FALSE(channel->isPlaying());
 }
 
+TEST_F(RealAudio, TheEndOfTheStreamReachesTheChannel)
+{
+    Sound sound(&backend);
+    ASSERT_TRUE(sound.load(url(Episode)));
+    ASSERT_TRUE(waitFor([&] { return sound.length() > 0; }, 10000));
+    auto channel = sound.play(sound.length() - 1200);
+    int ends = 0;
+    auto s = listen<SoundCompleteEvent>(*channel, [&](const SoundCompleteEvent &) { ++ends; });
+    ASSERT_TRUE(waitFor([&] { return ends == 1; }, 10000));
+    EXPECT_FALSE(channel->isPlaying());
+    // The sound stays loaded: it plays again from the start.
+    channel = sound.play(0);
+    ASSERT_TRUE(waitFor([&] { return channel->isPlaying() && channel->position() > 300; }, 10000))
+        << channel->position();
+    EXPECT_LT(channel->position(), 10000);
+}
+
 TEST_F(RealAudio, AMissingOrUnplayableStreamReportsAnError)
 {
     for (const QString &path :
