@@ -189,8 +189,10 @@ void PlayPodcast::updatePodcastPosition()
     if (m_seconds < std::numeric_limits<qint32>::max())
         ++m_seconds;
     m_lbMinutes->setText(convertToHHMMSS(m_seconds));
-    // setValue is not the user's: it does not seek.
-    m_mp3Slider->setValue(m_mp3Slider->value() + (m_mp3Slider->value() < m_mp3Slider->maximum() ? 1 : 0));
+    // setValue is not the user's: it does not seek. A thumb the supporter holds is left where it is;
+    // its release seeks there.
+    if (!m_mp3Slider->isSliderDown())
+        m_mp3Slider->setValue(std::min(m_mp3Slider->value() + 1, m_mp3Slider->maximum()));
 }
 
 void PlayPodcast::mp3Slider_changeHandler()

@@ -295,6 +295,20 @@ TEST_F(Player, TheSupportersKeyOrClickOnTheSliderSeeks)
     EXPECT_EQ(view.seconds(), slider->value());
 }
 
+TEST_F(Player, TheTickLeavesAHeldThumbWhereTheSupporterHasIt)
+{
+    PlayPodcast &view = open();
+    view.btPlay()->click();
+    view.mp3Slider()->setSliderDown(true);
+    view.mp3Slider()->setSliderPosition(40);
+    ticks(view, 3);
+    EXPECT_EQ(view.mp3Slider()->value(), 40);
+    EXPECT_EQ(view.lbMinutes()->text(), u"00:03") << "the count goes on";
+    view.mp3Slider()->setSliderDown(false);
+    ticks(view, 1);
+    EXPECT_EQ(view.mp3Slider()->value(), 41);
+}
+
 TEST_F(Player, TheDataTipShowsTheSlidersPosition)
 {
     PlayPodcast &view = open(QStringLiteral("02:00:00"));

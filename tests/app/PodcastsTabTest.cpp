@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(PodcastsTab, RequestsByClubIdOnTheSecondBaseAndShowsTheBusyIndicatorUntilTheReply)
+TEST_F(PodcastsTab, RequestsByClubIdAndShowsTheBusyIndicatorUntilTheReply)
 {
     server.setReply(PodcastPath, {.body = podcastFeedXml(Episodes), .mode = LoopbackServer::Mode::Hold});
     CorvanePodcasts &view = openTab(false);
@@ -84,6 +84,18 @@ TEST_F(PodcastsTab, RequestsByClubIdOnTheSecondBaseAndShowsTheBusyIndicatorUntil
     server.release(PodcastPath);
     ASSERT_TRUE(waitFor([&] { return view.lsPodcasts()->length() == Episodes.size(); }));
     EXPECT_FALSE(view.biLoading()->isVisible());
+}
+
+TEST_F(PodcastsTab, TheFeedComesFromTheSecondBaseAddress)
+{
+    LoopbackServer second;
+    second.respond(PodcastPath, podcastFeedXml(Episodes));
+    context.settings.secondBase = second.url();
+    server.respond(PodcastPath, podcastFeedXml({}));
+    CorvanePodcasts &view = openTab(false);
+    ASSERT_TRUE(waitFor([&] { return view.lsPodcasts()->length() == Episodes.size(); }));
+    EXPECT_EQ(second.requestCount(PodcastPath), 1);
+    EXPECT_EQ(server.requestCount(PodcastPath), 0);
 }
 
 TEST_F(PodcastsTab, AFailedRequestLeavesTheBusyIndicatorAndAnEmptyList)
