@@ -22,6 +22,7 @@
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -185,8 +186,9 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
+    ui::ImageCache images(network);
     media::QtMultimediaBackend audio;
-    AppContext context{settings, &network, &browser, &analytics, &audio};
+    AppContext context{settings, &network, &browser, &analytics, &images, &audio};
 
     Corvane window(context);
     window.resize(480, 800);

@@ -94,6 +94,7 @@ void AppFixture::SetUp()
     context.network = &network;
     context.browser = &browser;
     context.analytics = &analytics;
+    context.images = &images;
     context.audio = &audio;
     server.respond(ConfigPath, clubConfigXml());
 }
