@@ -17,7 +17,10 @@
 #include "views/VideoPlayer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/LaunchEvents.h"
+#include "platform/extensions/LocalPush.h"
 #include "platform/rpc/CallResponder.h"
+#include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/TabBar.h"
@@ -155,8 +158,6 @@ void Corvane::showNoConnection()
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
 }
 
-void Corvane::doGCMInit() {}
-
 int Corvane::main(int argc, char **argv)
 {
     QStringList arguments;
@@ -185,9 +186,13 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
+    extensions::LaunchEvents launch;
+    launch.launch(settings.launchArguments);
+    AppContext context{settings, &network, &browser, &analytics, &push, &launch};
 
     Corvane window(context);
+    push.setNoteHost(&window);
     window.resize(480, 800);
     window.start();
     return app.exec();

@@ -76,6 +76,8 @@ void AppFixture::SetUp()
     context.network = &network;
     context.browser = &browser;
     context.analytics = &analytics;
+    context.push = &push;
+    context.launch = &launch;
     server.respond(ConfigPath, clubConfigXml());
 }
 

@@ -4,11 +4,13 @@
 
 #include "AppContext.h"
 #include "Corvane.h"
+#include "support/FakePush.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/FakeWebView.h"
 #include "support/LoopbackServer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/LaunchEvents.h"
 #include "platform/rpc/NetworkAccess.h"
 
 #include <QMessageBox>
@@ -54,6 +56,8 @@ public:
     platform::rpc::NetworkAccess network;
     FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
+    FakePushService push;
+    platform::extensions::LaunchEvents launch;
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
