@@ -1,6 +1,7 @@
 #include "platform/extensions/LocalPush.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLocalSocket>
@@ -65,6 +66,41 @@ bool isSenderIdWellFormed(const QString &id)
 {
     return id.size() == 11 && std::all_of(id.begin(), id.end(), [](QChar c) { return c.isDigit(); });
 }
+
+// Keeps the note above the window's other children while it is shown; goes with the note.
+class NoteKeeper final : public QObject {
+public:
+    NoteKeeper(QWidget *window, QLabel *note) : QObject(note), m_note(note)
+    {
+        window->installEventFilter(this);
+        for (QObject *child : window->children())
+            if (child != note)
+                child->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A child raised or shown over the note (web views raise themselves on every placement).
+        if (event->type() == QEvent::ChildAdded && watched == m_note->parent()) {
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child && child != m_note)
+                child->installEventFilter(this);
+            raiseSoon();
+        } else if (watched != m_note->parent() &&
+                   (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show)) {
+            raiseSoon();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void raiseSoon()
+    {
+        QTimer::singleShot(0, m_note, [note = m_note] { note->raise(); });
+    }
+
+    QLabel *m_note;
+};
 
 } // namespace
 
@@ -276,14 +312,17 @@ void LocalPushClient::showNote(const QString &title)
     note->setWordWrap(true);
     note->setAlignment(Qt::AlignCenter);
     note->setAttribute(Qt::WA_TransparentForMouseEvents);
-    note->setStyleSheet(QStringLiteral(
-        "QLabel { background: rgba(20, 20, 20, 220); color: white; border-radius: 8px; padding: 10px; }"));
-    const int width = qMax(120, window->width() - 48);
+    note->setStyleSheet(QStringLiteral("QLabel { background: rgba(255, 255, 255, 240); color: #202020; "
+                                       "border: 1px solid rgba(0, 0, 0, 70); border-radius: 8px; "
+                                       "padding: 10px; font-weight: bold; }"));
+    const int width = qMax(120, window->width() - 32);
     note->setFixedWidth(width);
     note->adjustSize();
-    note->move((window->width() - width) / 2, 24);
+    note->move((window->width() - width) / 2, 8);
     note->show();
     note->raise();
+    // Views made after the note (the story's page, for one) must not cover it.
+    new NoteKeeper(window, note);
     m_note = note;
     QTimer::singleShot(NoteDurationMs, note, [note] { note->deleteLater(); });
 }

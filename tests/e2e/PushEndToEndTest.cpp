@@ -16,6 +16,7 @@
 #include "platform/extensions/Analytics.h"
 #include "platform/extensions/LaunchEvents.h"
 #include "platform/extensions/LocalPush.h"
+#include "platform/extensions/PushProtocol.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/List.h"
 #include "platform/ui/TabBar.h"
@@ -65,11 +66,20 @@ protected:
         context.analytics = &analytics;
         context.push = &push;
         context.launch = &launch;
+    }
+
+    // As main() does, with the command line's positional arguments as the launch.
+    void startApp(const QStringList &launchArguments = {}, bool activate = true)
+    {
+        launch.launch(launchArguments);
         app = std::make_unique<Corvane>(context);
         push.setNoteHost(app.get());
         app->resize(480, 800);
         app->start();
         ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
+        if (!activate)
+            return;
+        // A bare virtual display has no window manager to give the window the keyboard.
         app->activateWindow();
         ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
     }
@@ -118,6 +128,7 @@ protected:
 
 TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
 {
+    ASSERT_NO_FATAL_FAILURE(startApp());
     // The first start of a fresh data folder registers with the content server.
     ASSERT_TRUE(waitUntil([&] { return server.requestCount(RegisterTarget) == 1; }, 15000));
     auto *client = dynamic_cast<extensions::LocalPushClient *>(app->pushClient());
@@ -145,10 +156,12 @@ TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
     const QString link =
         server.mainBase().toString() + QStringLiteral("/stories/corvanefc/home-kit-launch.html");
     QElapsedTimer clock;
+    qint64 received = -1;
+    const Subscription arrival = listen<extensions::PushMessageEvent>(
+        *client, [&](const extensions::PushMessageEvent &) { received = clock.elapsed(); });
     clock.start();
     QByteArray err;
     ASSERT_EQ(sendPush(title, link, &err), 0) << err.constData();
-    const qint64 delivered = clock.elapsed();
 
     // The news tab is selected with the story on top, its page loaded and painted.
     NewsStory *story = nullptr;
@@ -175,11 +188,11 @@ TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
     ASSERT_NE(client->note(), nullptr);
     EXPECT_EQ(client->note()->text(), title);
 
-    std::printf(
-        "[ measure  ] corvane-push to message taken %lld ms, to page complete %lld ms, to story painted "
-        "%lld ms\n",
-        static_cast<long long>(delivered), static_cast<long long>(pageComplete),
-        static_cast<long long>(shown));
+    // From the tool's start: the message in the app, the page complete, the story painted.
+    std::printf("[ measure  ] corvane-push to message in the app %lld ms, to page complete %lld ms, to story "
+                "painted %lld ms\n",
+                static_cast<long long>(received), static_cast<long long>(pageComplete),
+                static_cast<long long>(shown));
     RecordProperty("pushToStoryShownMs", int(shown));
     const QString shot = e2e::saveScreenshot(app.get(), QStringLiteral("push-story.png"));
     EXPECT_FALSE(shot.isEmpty());
@@ -187,10 +200,32 @@ TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
 
 TEST_F(PushEndToEnd, TheToolSaysSoWhenTheAppHasNoSocket)
 {
+    ASSERT_NO_FATAL_FAILURE(startApp());
     app.reset(); // the app and its push client are gone
     QByteArray err;
     EXPECT_EQ(sendPush(QStringLiteral("T"), QStringLiteral("http://127.0.0.1/"), &err), 1);
     EXPECT_TRUE(err.startsWith("corvane-push: no Corvane app is running")) << err.constData();
+}
+
+TEST_F(PushEndToEnd, ALaunchArgumentOpensItsStoryOnceTheConfigurationHasArrived)
+{
+    const QString title = QStringLiteral("Ticket news: Saltcote away + more");
+    const QString link =
+        server.mainBase().toString() + QStringLiteral("/stories/corvanefc/home-kit-launch.html");
+    ASSERT_NO_FATAL_FAILURE(startApp({extensions::encodeLaunchArgument(
+                                         {{QStringLiteral("title"), title}, {QStringLiteral("info"), link}})},
+                                     false));
+    NewsStory *story = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            story = qobject_cast<NewsStory *>(app->theNewsViewNav->activeView());
+            return story && story->webView();
+        },
+        15000));
+    EXPECT_EQ(story->title(), title); // the "+" is kept
+    EXPECT_TRUE(waitUntil([&] { return story->webView()->location() == link; }));
+    EXPECT_EQ(app->selectedIndex(), 0);
+    EXPECT_EQ(app->theNewsViewNav->length(), 2);
 }
 
 } // namespace

@@ -238,6 +238,17 @@ TEST_P(Note, ShowsTheTitleWhileTheAppRuns)
     EXPECT_EQ(note->textFormat(), Qt::PlainText);
     EXPECT_TRUE(note->isVisible());
     EXPECT_TRUE(window.rect().contains(note->geometry()));
+
+    // A page laid over the window later, raising itself as web views do, stays below the note.
+    auto *page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    page->show();
+    page->raise();
+    ASSERT_TRUE(waitFor([&] { return window.children().last() == note; }));
+    page->raise();
+    EXPECT_TRUE(waitFor([&] { return window.children().last() == note; }));
+    // It goes after a short while.
+    EXPECT_TRUE(waitFor([&] { return client->note() == nullptr; }, LocalPushClient::NoteDurationMs + 2000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Push, Note,
