@@ -6,8 +6,6 @@
 
 #include "AppContext.h"
 #include "Corvane.h"
-#include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/Printers.h"
 #include "views/CorvaneHomeView.h"
@@ -54,8 +52,6 @@ class PushEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
@@ -87,8 +83,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 
