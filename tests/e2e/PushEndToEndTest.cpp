@@ -190,6 +190,26 @@ TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
     RecordProperty("pushToStoryShownMs", int(shown));
     const QString shot = e2e::saveScreenshot(app.get(), QStringLiteral("push-story.png"));
     EXPECT_FALSE(shot.isEmpty());
+
+    // Withdrawn on the service side: the client forgets its id, and the content server gets the
+    // id that was registered (the same length and digest in its log).
+    QProcess withdraw;
+    withdraw.start(QStringLiteral(CORVANE_BINARY_DIR "/tools/push-send/corvane-push"),
+                   {QStringLiteral("--socket"), socketName(), QStringLiteral("--unregister")});
+    ASSERT_TRUE(waitUntil([&] { return withdraw.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(withdraw.exitCode(), 0) << withdraw.readAllStandardError().constData();
+    ASSERT_TRUE(
+        waitUntil([&] { return server.requestCount(QStringLiteral("/fanlane/gcm/unregdevice.php")) == 1; }));
+    EXPECT_TRUE(client->registrationId().isEmpty());
+    const auto digestOf = [&](const QString &prefix) {
+        for (const QString &line : server.log())
+            if (line.startsWith(prefix))
+                return line.section(u' ', -1);
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !digestOf(QStringLiteral("push unregistration:")).isEmpty(); }));
+    EXPECT_EQ(digestOf(QStringLiteral("push unregistration: device id of %1 characters").arg(id.size())),
+              digestOf(QStringLiteral("push registration for club 49:")));
 }
 
 TEST_F(PushEndToEnd, TheToolSaysSoWhenTheAppHasNoSocket)
