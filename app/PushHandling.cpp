@@ -41,7 +41,8 @@ void Corvane::doGCMInit()
     if (!m_context.push || _ex)
         return;
     _ex = m_context.push->makeClient(m_context.settings.pushSenderId);
-    m_pushPosts = std::make_unique<rpc::HttpClient>(*m_context.network);
+    if (m_context.network)
+        m_pushPosts = std::make_unique<rpc::HttpClient>(*m_context.network);
 
     m_pushSubscriptions += listen<extensions::PushMessageEvent>(
         *_ex, [this](const extensions::PushMessageEvent &e) { onMessage(e); });
