@@ -16,7 +16,9 @@ class SystemBrowser;
 }
 namespace platform::extensions {
 class Analytics;
-}
+class LaunchEvents;
+class PushService;
+} // namespace platform::extensions
 namespace platform::media {
 class AudioBackend;
 }
@@ -35,6 +37,9 @@ struct AppContext {
     platform::media::AudioBackend *audio = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
+    // Push messages and launch events; without them the app runs without push.
+    platform::extensions::PushService *push = nullptr;
+    platform::extensions::LaunchEvents *launch = nullptr;
 
     [[nodiscard]] ServiceContext services() const
     {

@@ -18,6 +18,12 @@ struct AppSettings {
     QUrl twitterWebAddress;
     // Runtime density for tests of 240 and 320; 0 keeps the screen's own.
     double density = 0;
+    // The push stand-in's folder and socket; empty: its own defaults (CORVANE_PUSH_DIR,
+    // CORVANE_PUSH_SOCKET, --push-dir, --push-socket).
+    QString pushFolder;
+    QString pushSocket;
+    // The positional arguments of the command line: the launch event's arguments.
+    QStringList launchArguments;
 
     [[nodiscard]] static AppSettings defaults();
 

@@ -18,8 +18,11 @@
 #include "views/VideoPlayer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/LaunchEvents.h"
+#include "platform/extensions/LocalPush.h"
 #include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
+#include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageCache.h"
@@ -156,8 +159,6 @@ void Corvane::showNoConnection()
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
 }
 
-void Corvane::doGCMInit() {}
-
 int Corvane::main(int argc, char **argv)
 {
     QStringList arguments;
@@ -188,9 +189,15 @@ int Corvane::main(int argc, char **argv)
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
     media::QtMultimediaBackend audio;
+    extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
+    extensions::LaunchEvents launch;
+    launch.launch(settings.launchArguments);
     AppContext context{settings, &network, &browser, &analytics, &images, &audio};
+    context.push = &push;
+    context.launch = &launch;
 
     Corvane window(context);
+    push.setNoteHost(&window);
     window.resize(480, 800);
     window.start();
     return app.exec();

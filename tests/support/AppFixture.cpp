@@ -96,6 +96,8 @@ void AppFixture::SetUp()
     context.analytics = &analytics;
     context.images = &images;
     context.audio = &audio;
+    context.push = &push;
+    context.launch = &launch;
     server.respond(ConfigPath, clubConfigXml());
 }
 

@@ -5,11 +5,13 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "support/FakeAudio.h"
+#include "support/FakePush.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/FakeWebView.h"
 #include "support/LoopbackServer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/LaunchEvents.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/ImageCache.h"
 
@@ -70,6 +72,8 @@ public:
     FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
     FakeAudioBackend audio;
+    FakePushService push;
+    platform::extensions::LaunchEvents launch;
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
