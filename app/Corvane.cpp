@@ -1,5 +1,6 @@
 #include "Corvane.h"
 
+#include "AppLog.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -20,6 +21,7 @@
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -118,6 +120,7 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
     if (!record) {
         // Every later step and the screens made after it read the record: without one the
         // app cannot run, which is what the no-connection alert tells the supporter.
+        qCWarning(lcApp) << "the configuration reply holds no club configuration; input stays disabled";
         showNoConnection();
         return;
     }
@@ -140,8 +143,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
                                    QCoreApplication::applicationVersion());
 }
 
-void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &event)
 {
+    qCWarning(lcApp).noquote() << "no club configuration (" << event.faultCode() << "); input stays disabled";
     showNoConnection();
 }
 
@@ -181,7 +185,8 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    ui::ImageCache images(network);
+    AppContext context{settings, &network, &browser, &analytics, &images};
 
     Corvane window(context);
     window.resize(480, 800);
