@@ -12,14 +12,22 @@ namespace platform::web {
 class SystemBrowser;
 }
 namespace platform::extensions {
+class Adverts;
 class Analytics;
-}
+class RatePrompt;
+} // namespace platform::extensions
 
 struct AppContext {
     AppSettings settings;
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    // Either may be missing: the app then runs without adverts or without the rate prompt.
+    platform::extensions::Adverts *adverts = nullptr;
+    platform::extensions::RatePrompt *ratePrompt = nullptr;
 
-    [[nodiscard]] ServiceContext services() const { return {network, settings.mainBase, settings.secondBase}; }
+    [[nodiscard]] ServiceContext services() const
+    {
+        return {network, settings.mainBase, settings.secondBase};
+    }
 };

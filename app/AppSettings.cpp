@@ -63,7 +63,8 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     };
 
     if (env.contains(QStringLiteral("CORVANE_MAIN_BASE")))
-        base(env.value(QStringLiteral("CORVANE_MAIN_BASE")), &s.mainBase, QStringLiteral("CORVANE_MAIN_BASE"));
+        base(env.value(QStringLiteral("CORVANE_MAIN_BASE")), &s.mainBase,
+             QStringLiteral("CORVANE_MAIN_BASE"));
     if (env.contains(QStringLiteral("CORVANE_SECOND_BASE")))
         base(env.value(QStringLiteral("CORVANE_SECOND_BASE")), &s.secondBase,
              QStringLiteral("CORVANE_SECOND_BASE"));
@@ -72,17 +73,28 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     text(QStringLiteral("CORVANE_PUSH_SENDER_ID"), &s.pushSenderId);
     text(QStringLiteral("CORVANE_BANNER_AD_ID"), &s.bannerAdId);
     text(QStringLiteral("CORVANE_INTERSTITIAL_AD_ID"), &s.interstitialAdId);
+    if (env.contains(QStringLiteral("CORVANE_ADS"))) {
+        const QString ads = env.value(QStringLiteral("CORVANE_ADS")).trimmed().toLower();
+        if (ads == u"off")
+            s.adsSupported = false;
+        else if (ads == u"on")
+            s.adsSupported = true;
+        else
+            problems << QStringLiteral("CORVANE_ADS must be on or off: %1")
+                            .arg(env.value(QStringLiteral("CORVANE_ADS")));
+    }
     if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")))
         base(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress,
              QStringLiteral("CORVANE_TWITTER_WEB"));
 
     QCommandLineParser parser;
-    const QCommandLineOption mainBase(QStringLiteral("main-base"), QStringLiteral("Main content server address."),
-                                      QStringLiteral("url"));
+    const QCommandLineOption mainBase(QStringLiteral("main-base"),
+                                      QStringLiteral("Main content server address."), QStringLiteral("url"));
     const QCommandLineOption secondBase(QStringLiteral("second-base"),
-                                        QStringLiteral("Second content server address."), QStringLiteral("url"));
-    const QCommandLineOption density(QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."),
-                                     QStringLiteral("dpi"));
+                                        QStringLiteral("Second content server address."),
+                                        QStringLiteral("url"));
+    const QCommandLineOption density(
+        QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."), QStringLiteral("dpi"));
     parser.addOptions({mainBase, secondBase, density});
     if (!parser.parse(arguments)) {
         problems << parser.errorText();

@@ -16,7 +16,9 @@
 #include "views/TwitterFeed.h"
 #include "views/VideoPlayer.h"
 
+#include "platform/extensions/Adverts.h"
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/RatePrompt.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
@@ -77,7 +79,7 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     m_subscriptions += listen<ui::CreationCompleteEvent>(
         *this, [this](const ui::CreationCompleteEvent &) { creationCompleteHandler(); });
 
-    setSkin(new skinnedTVNAWithAds);
+    setSkin(new skinnedTVNAWithAds(context));
 }
 
 Corvane::~Corvane()
@@ -185,7 +187,9 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    extensions::HouseAdverts adverts(settings.adsSupported);
+    extensions::LocalRatePrompt ratePrompt;
+    AppContext context{settings, &network, &browser, &analytics, &adverts, &ratePrompt};
 
     Corvane window(context);
     window.resize(480, 800);

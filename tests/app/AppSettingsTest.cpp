@@ -21,6 +21,7 @@ protected:
         qunsetenv("CORVANE_MAIN_BASE");
         qunsetenv("CORVANE_SECOND_BASE");
         qunsetenv("CORVANE_ANALYTICS_GAME_KEY");
+        qunsetenv("CORVANE_ADS");
     }
     void TearDown() override { SetUp(); }
 };
@@ -49,6 +50,25 @@ TEST_F(AppSettingsTest, CommandLineBeatsEnvironmentBeatsDefaults)
     EXPECT_EQ(s.mainBase, QUrl(QStringLiteral("http://127.0.0.1:9100")));
     EXPECT_EQ(s.secondBase, QUrl(QStringLiteral("http://localhost:9000")));
     EXPECT_EQ(s.analyticsGameKey, u"abcdefabcdefabcd");
+}
+
+TEST_F(AppSettingsTest, AdvertsAreOnUnlessTheEnvironmentSaysOff)
+{
+    EXPECT_TRUE(AppSettings::defaults().adsSupported);
+    const struct {
+        const char *value;
+        bool supported;
+        int errors;
+    } cases[] = {
+        {"off", false, 0}, {"OFF", false, 0}, {"on", true, 0}, {"", true, 1}, {"no", true, 1},
+    };
+    for (const auto &c : cases) {
+        qputenv("CORVANE_ADS", c.value);
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args({}), &errors);
+        EXPECT_EQ(s.adsSupported, c.supported) << c.value;
+        EXPECT_EQ(errors.size(), c.errors) << c.value;
+    }
 }
 
 TEST_F(AppSettingsTest, TrailingSlashIsDroppedSoPathsJoinCleanly)

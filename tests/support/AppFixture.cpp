@@ -52,7 +52,8 @@ QByteArray newsFeedXml(const QList<FeedEntry> &entries)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>\n";
     for (const FeedEntry &e : entries) {
-        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" + e.link.toHtmlEscaped().toUtf8() +
+        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" +
+               e.link.toHtmlEscaped().toUtf8() +
                "</link><description>&lt;p&gt;Story&lt;/p&gt;</description><pubDate>Mon, 23 Sep 2024 18:00:00 "
                "+0100</pubDate></item>\n";
     }
@@ -76,6 +77,8 @@ void AppFixture::SetUp()
     context.network = &network;
     context.browser = &browser;
     context.analytics = &analytics;
+    context.adverts = &adverts;
+    context.ratePrompt = &ratePrompt;
     server.respond(ConfigPath, clubConfigXml());
 }
 

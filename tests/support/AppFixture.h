@@ -4,6 +4,7 @@
 
 #include "AppContext.h"
 #include "Corvane.h"
+#include "support/FakeExtensions.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/FakeWebView.h"
 #include "support/LoopbackServer.h"
@@ -54,6 +55,8 @@ public:
     platform::rpc::NetworkAccess network;
     FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
+    FakeAdverts adverts;
+    FakeRatePrompt ratePrompt;
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
