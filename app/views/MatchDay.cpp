@@ -20,6 +20,12 @@ QToolButton *feedButton(const QString &label, const char16_t *name, QWidget *par
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
+    // Light on the dark action bar, like its title.
+    button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; padding: 4px 8px; "
+                                         "border: 1px solid rgba(255,255,255,110);"
+                                         " border-radius: 4px; background: transparent; }"
+                                         "QToolButton:hover { background: rgba(255,255,255,40); }"
+                                         "QToolButton:pressed { background: rgba(255,255,255,80); }"));
     return button;
 }
 

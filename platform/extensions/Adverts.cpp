@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -88,9 +89,11 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
         p.fillRect(rect(), QColor(0x10, 0x10, 0x14));
-        const QRectF band(0, height() * 0.38, width(), height() * 0.24);
-        p.fillRect(band, QColor(0xf5, 0xb7, 0x00, 60));
+        // A frame round the advert's space, below the close control.
+        p.setPen(QPen(QColor(0xf5, 0xb7, 0x00), 3));
+        p.drawRoundedRect(QRectF(rect()).adjusted(18, 64, -18, -24), 12, 12);
     }
 };
 
