@@ -34,7 +34,7 @@ skinnedTVNAWithAds::~skinnedTVNAWithAds() = default;
 
 std::shared_ptr<ClubConfig1> skinnedTVNAWithAds::config() const
 {
-    return ClubConfig::theConfig;
+    return m_context.clubConfig.theConfig;
 }
 
 QString skinnedTVNAWithAds::rateTitle(const std::optional<QString> &clubName)

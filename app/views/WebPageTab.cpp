@@ -41,7 +41,7 @@ WebPageTab::~WebPageTab() = default;
 
 std::shared_ptr<ClubConfig1> WebPageTab::config() const
 {
-    return ClubConfig::theConfig;
+    return m_context.clubConfig.theConfig;
 }
 
 QRect WebPageTab::webViewRect(int actionBarHeight, int tabBarHeight, int tabbedAreaHeight,

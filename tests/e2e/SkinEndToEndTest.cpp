@@ -73,8 +73,6 @@ class SkinEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(store.isValid());
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
@@ -92,8 +90,6 @@ protected:
     {
         app.reset();
         ratePrompt.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 
@@ -134,11 +130,18 @@ protected:
         auto *backend = dynamic_cast<web::QtWebEngineBackend *>(screen->webView()->backend());
         ASSERT_NE(backend, nullptr);
         QWebEngineView *native = backend->view();
+        if (since) {
+            // Timed at the web view's own completion event; shared, since the view may outlive this call.
+            auto completedAt = std::make_shared<qint64>(-1);
+            platform::listenOnce<web::CompleteEvent>(
+                *screen->webView(),
+                [completedAt, since](const web::CompleteEvent &) { *completedAt = since->elapsed(); });
+            ASSERT_TRUE(waitUntil([&] { return *completedAt >= 0; }, 20000, 1)) << "the page never completed";
+            logMeasurement(measurement.arg(*completedAt));
+        }
         ASSERT_TRUE(waitUntil(
             [&] { return native->page()->title() == title && !native->geometry().isEmpty(); }, 20000, 1))
             << "shown: " << native->page()->title().toStdString();
-        if (since)
-            logMeasurement(measurement.arg(since->elapsed()));
         const QPoint masthead = native->geometry().topLeft() + QPoint(4, 4);
         ASSERT_TRUE(waitUntil(
             [&] { return near(app->grab().toImage().pixel(masthead), qRgb(0x0b, 0x39, 0x54)); }, 5000, 20))
@@ -196,7 +199,8 @@ TEST_F(SkinEndToEnd, BannerBelowTheTabbedAreaAndTheInterstitialAfterFiveTabChang
 
     QElapsedTimer sinceFifth;
     sinceFifth.start();
-    tapTab(2);
+    // The fifth lands on the forum, whose web view is made while the advert loads.
+    tapTab(ForumTab);
     ASSERT_TRUE(waitUntil([this] { return adverts.isInterstitialShowing(); }, 5000, 1));
     logMeasurement(
         QStringLiteral("interstitial: fifth tab change to shown: %1 ms").arg(sinceFifth.elapsed()));
@@ -206,11 +210,26 @@ TEST_F(SkinEndToEnd, BannerBelowTheTabbedAreaAndTheInterstitialAfterFiveTabChang
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(close->isVisible());
     EXPECT_EQ(ad->findChild<QLabel *>(QStringLiteral("interstitialTag"))->text(), u"Advertisement");
+    // Over the forum page too, which Chromium paints and the screen places after the advert came.
+    auto *forum = activeIn<CorvaneForums>(ForumTab);
+    ASSERT_NE(forum, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QWebEngineView *native = nativeOf(forum);
+            return native && native->page()->title().startsWith(u"The Roost") &&
+                   !native->geometry().isEmpty();
+        },
+        20000));
+    e2e::settle(300);
+    const QPoint middle = app->rect().center() + QPoint(0, 200);
+    EXPECT_TRUE(near(app->grab().toImage().pixel(middle), qRgb(0x10, 0x10, 0x14)))
+        << "the page shows through the interstitial";
+    EXPECT_EQ(app->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).last(), ad);
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("interstitial.png")).isEmpty());
 
     // While it shows, the tabs beneath take no tap.
     tapTab(0);
-    EXPECT_EQ(app->selectedIndex(), 2);
+    EXPECT_EQ(app->selectedIndex(), ForumTab);
     tap(close);
     EXPECT_FALSE(adverts.isInterstitialShowing());
     tapTab(0);
@@ -221,7 +240,7 @@ TEST_F(SkinEndToEnd, BannerBelowTheTabbedAreaAndTheInterstitialAfterFiveTabChang
 TEST_F(SkinEndToEnd, ForumPageWithHistoryAndTheBackKeyThatReloadsIt)
 {
     ASSERT_NO_FATAL_FAILURE(startApp());
-    const QString forumUrl = ClubConfig::theConfig->forumUrl().value_or(QString());
+    const QString forumUrl = context.clubConfig.theConfig->forumUrl().value_or(QString());
     ASSERT_TRUE(forumUrl.endsWith(u"/forum/index.html"));
 
     QElapsedTimer sinceTap;
@@ -299,7 +318,7 @@ TEST_F(SkinEndToEnd, MatchDayLiveScoresAndLiveTable)
     EXPECT_TRUE(matchDay->biLoading()->isVisible());
     ASSERT_NO_FATAL_FAILURE(waitForPage(matchDay, QStringLiteral("Coastal League: table")));
     EXPECT_EQ(matchDay->webView()->viewPort(), placed);
-    EXPECT_EQ(matchDay->webView()->location(), ClubConfig::theConfig->liveTableUrl());
+    EXPECT_EQ(matchDay->webView()->location(), context.clubConfig.theConfig->liveTableUrl());
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("matchday-table.png")).isEmpty());
 
     tap(matchDay->btLiveScores());
