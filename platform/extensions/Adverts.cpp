@@ -197,9 +197,15 @@ void HouseAdverts::loadInterstitial(const QString &unitId, bool showWhenLoaded)
     if (!m_started)
         return;
     m_interstitialUnit = unitId;
+    if (m_ready) {
+        // One has loaded already: nothing more to load.
+        if (showWhenLoaded)
+            showInterstitial();
+        return;
+    }
     m_showWhenLoaded = m_showWhenLoaded || showWhenLoaded;
-    if (m_loading || m_ready)
-        return; // joins the load under way, or the one waiting to be shown
+    if (m_loading)
+        return; // joins the load under way
     m_loading = true;
     QTimer::singleShot(m_loadDelay, this, [this] { interstitialLoaded(); });
 }

@@ -221,9 +221,12 @@ TEST_F(HouseAdvertsTest, ALoadedInterstitialWaitsUntilShown)
     EXPECT_FALSE(ads.isInterstitialShowing());
     ads.loadInterstitial(InterstitialUnit, false); // one ready already: nothing more to load
     EXPECT_FALSE(ads.isInterstitialLoading());
-    ads.showInterstitial();
+    EXPECT_FALSE(ads.isInterstitialShowing());
+    // Asked to show when loaded, the one that is ready shows at once.
+    ads.loadInterstitial(InterstitialUnit, true);
     EXPECT_TRUE(ads.isInterstitialShowing());
     EXPECT_FALSE(ads.isInterstitialReady());
+    EXPECT_FALSE(ads.isInterstitialLoading());
 }
 
 TEST_F(HouseAdvertsTest, TheStageGoingFirstLeavesNothingBehind)
