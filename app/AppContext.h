@@ -19,12 +19,17 @@ class Adverts;
 class Analytics;
 class RatePrompt;
 } // namespace platform::extensions
+namespace platform::ui {
+class ImageCache;
+}
 
 struct AppContext {
     AppSettings settings;
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    // Pictures of list rows, shared by every screen; made with `network`.
+    platform::ui::ImageCache *images = nullptr;
     // Either may be missing: the app then runs without adverts or without the rate prompt.
     platform::extensions::Adverts *adverts = nullptr;
     platform::extensions::RatePrompt *ratePrompt = nullptr;

@@ -23,6 +23,7 @@
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -186,9 +187,10 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
+    ui::ImageCache images(network);
     extensions::HouseAdverts adverts(settings.adsSupported);
     extensions::LocalRatePrompt ratePrompt;
-    AppContext context{settings, &network, &browser, &analytics, &adverts, &ratePrompt};
+    AppContext context{settings, &network, &browser, &analytics, &images, &adverts, &ratePrompt};
 
     Corvane window(context);
     window.resize(480, 800);

@@ -11,6 +11,7 @@
 
 #include "platform/extensions/Analytics.h"
 #include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/ImageCache.h"
 
 #include <QMessageBox>
 
@@ -53,6 +54,7 @@ public:
     FakeWebViewFactory webViews;
     LoopbackServer server;
     platform::rpc::NetworkAccess network;
+    platform::ui::ImageCache images{network};
     FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
     FakeAdverts adverts;
