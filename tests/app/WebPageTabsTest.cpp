@@ -36,8 +36,9 @@ TEST(WebPageTabPlacement, FromTheActionBarDownToTheTopOfTheTabBar)
     for (const auto &c : cases) {
         const QRect r = WebPageTab::webViewRect(c.actionBar, c.tabBar, c.tabbedArea, c.stageWidth, c.scale);
         EXPECT_EQ(r, c.expected);
-        if (!r.isEmpty())
+        if (!r.isEmpty()) {
             EXPECT_EQ(r.y() + r.height(), int(c.tabbedArea * c.scale) - int(c.tabBar * c.scale));
+        }
     }
 }
 
