@@ -15,9 +15,11 @@ namespace platform::web {
 class SystemBrowser;
 }
 namespace platform::extensions {
+class Adverts;
 class Analytics;
 class LaunchEvents;
 class PushService;
+class RatePrompt;
 } // namespace platform::extensions
 namespace platform::media {
 class AudioBackend;
@@ -35,6 +37,9 @@ struct AppContext {
     platform::ui::ImageCache *images = nullptr;
     // Podcast audio; without one, episodes show but play nothing.
     platform::media::AudioBackend *audio = nullptr;
+    // Either may be missing: the app then runs without adverts or without the rate prompt.
+    platform::extensions::Adverts *adverts = nullptr;
+    platform::extensions::RatePrompt *ratePrompt = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
     // Push messages and launch events; without them the app runs without push.

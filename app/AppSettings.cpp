@@ -88,6 +88,16 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     text(QStringLiteral("CORVANE_INTERSTITIAL_AD_ID"), &s.interstitialAdId);
     text(QStringLiteral("CORVANE_PUSH_DIR"), &s.pushFolder);
     text(QStringLiteral("CORVANE_PUSH_SOCKET"), &s.pushSocket);
+    if (env.contains(QStringLiteral("CORVANE_ADS"))) {
+        const QString ads = env.value(QStringLiteral("CORVANE_ADS")).trimmed().toLower();
+        if (ads == u"off")
+            s.adsSupported = false;
+        else if (ads == u"on")
+            s.adsSupported = true;
+        else
+            problems << QStringLiteral("CORVANE_ADS must be on or off: %1")
+                            .arg(env.value(QStringLiteral("CORVANE_ADS")));
+    }
     if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")) &&
         !parseWebPrefix(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress))
         problems << QStringLiteral("CORVANE_TWITTER_WEB is not an http or https address: %1")

@@ -17,9 +17,11 @@
 #include "views/TwitterFeed.h"
 #include "views/VideoPlayer.h"
 
+#include "platform/extensions/Adverts.h"
 #include "platform/extensions/Analytics.h"
 #include "platform/extensions/LaunchEvents.h"
 #include "platform/extensions/LocalPush.h"
+#include "platform/extensions/RatePrompt.h"
 #include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/HttpClient.h"
@@ -83,7 +85,7 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     m_subscriptions += listen<ui::CreationCompleteEvent>(
         *this, [this](const ui::CreationCompleteEvent &) { creationCompleteHandler(); });
 
-    setSkin(new skinnedTVNAWithAds);
+    setSkin(new skinnedTVNAWithAds(context));
 }
 
 Corvane::~Corvane() = default;
@@ -192,9 +194,13 @@ int Corvane::main(int argc, char **argv)
     extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
     extensions::LaunchEvents launch;
     launch.launch(settings.launchArguments);
+    extensions::HouseAdverts adverts(settings.adsSupported);
+    extensions::LocalRatePrompt ratePrompt;
     AppContext context{settings, &network, &browser, &analytics, &images, &audio};
     context.push = &push;
     context.launch = &launch;
+    context.adverts = &adverts;
+    context.ratePrompt = &ratePrompt;
 
     Corvane window(context);
     push.setNoteHost(&window);

@@ -21,6 +21,7 @@ protected:
         qunsetenv("CORVANE_MAIN_BASE");
         qunsetenv("CORVANE_SECOND_BASE");
         qunsetenv("CORVANE_ANALYTICS_GAME_KEY");
+        qunsetenv("CORVANE_ADS");
         qunsetenv("CORVANE_TWITTER_WEB");
         qunsetenv("CORVANE_PUSH_DIR");
         qunsetenv("CORVANE_PUSH_SOCKET");
@@ -72,6 +73,25 @@ TEST_F(AppSettingsTest, PushStandInPlacesAndTheLaunchArguments)
     // Empty: the stand-in's own defaults.
     qunsetenv("CORVANE_PUSH_DIR");
     EXPECT_TRUE(AppSettings::fromEnvironmentAndArguments(args({})).pushFolder.isEmpty());
+}
+
+TEST_F(AppSettingsTest, AdvertsAreOnUnlessTheEnvironmentSaysOff)
+{
+    EXPECT_TRUE(AppSettings::defaults().adsSupported);
+    const struct {
+        const char *value;
+        bool supported;
+        int errors;
+    } cases[] = {
+        {"off", false, 0}, {"OFF", false, 0}, {"on", true, 0}, {"", true, 1}, {"no", true, 1},
+    };
+    for (const auto &c : cases) {
+        qputenv("CORVANE_ADS", c.value);
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args({}), &errors);
+        EXPECT_EQ(s.adsSupported, c.supported) << c.value;
+        EXPECT_EQ(errors.size(), c.errors) << c.value;
+    }
 }
 
 TEST_F(AppSettingsTest, TrailingSlashIsDroppedSoPathsJoinCleanly)

@@ -25,6 +25,7 @@ const QString StoryB = QStringLiteral("http://127.0.0.1/stories/b.html");
 // The skin's calls, without advertising.
 class RecordingSkin final : public skinnedTVNAWithAds {
 public:
+    using skinnedTVNAWithAds::skinnedTVNAWithAds;
     void delayedInterstitial(int delay) override { delays << delay; }
     QList<int> delays;
 };
@@ -39,7 +40,7 @@ protected:
     Corvane &makeRecordedApp()
     {
         Corvane &a = makeApp();
-        skin = new RecordingSkin;
+        skin = new RecordingSkin(context);
         a.setSkin(skin);
         return a;
     }

@@ -98,6 +98,8 @@ void AppFixture::SetUp()
     context.audio = &audio;
     context.push = &push;
     context.launch = &launch;
+    context.adverts = &adverts;
+    context.ratePrompt = &ratePrompt;
     server.respond(ConfigPath, clubConfigXml());
 }
 

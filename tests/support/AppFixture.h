@@ -5,6 +5,7 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "support/FakeAudio.h"
+#include "support/FakeExtensions.h"
 #include "support/FakePush.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/FakeWebView.h"
@@ -74,6 +75,8 @@ public:
     FakeAudioBackend audio;
     FakePushService push;
     platform::extensions::LaunchEvents launch;
+    FakeAdverts adverts;
+    FakeRatePrompt ratePrompt;
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
