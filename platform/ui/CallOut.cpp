@@ -33,7 +33,7 @@ QRect CallOut::placement(const QRect &anchor, QSize size, const QRect &bounds)
 {
     const int width = std::clamp(size.width(), 0, std::max(0, bounds.width()));
     const int height = std::clamp(size.height(), 0, std::max(0, bounds.height()));
-    int x = anchor.center().x() - width / 2;
+    int x = anchor.left() + (anchor.width() - width) / 2;
     x = std::clamp(x, bounds.left(), std::max(bounds.left(), bounds.right() + 1 - width));
     int y = anchor.bottom() + 1 + Gap;
     if (y + height > bounds.bottom() + 1) {
