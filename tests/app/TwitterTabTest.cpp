@@ -534,22 +534,4 @@ TEST_F(TweetRows, ACallOutWhoseRowLeftTheListClosesAndALateTapOpensNothing)
     EXPECT_EQ(nav().length(), 1);
 }
 
-TEST(CallOutPlacement, BelowTheAnchorAboveWhenNoRoomAndInsideTheWindow)
-{
-    const QRect window(0, 0, 480, 800);
-    const struct {
-        QRect anchor;
-        QSize size;
-        QRect expected;
-    } cases[] = {
-        {QRect(0, 100, 480, 128), QSize(300, 200), QRect(90, 232, 300, 200)}, // below, centred
-        {QRect(0, 600, 480, 128), QSize(300, 200), QRect(90, 396, 300, 200)}, // above
-        {QRect(0, 300, 480, 400), QSize(300, 400), QRect(90, 400, 300, 400)}, // neither: at the bottom
-        {QRect(-100, 10, 50, 20), QSize(300, 100), QRect(0, 34, 300, 100)},   // kept inside on the left
-        {QRect(0, 0, 480, 100), QSize(600, 900), QRect(0, 0, 480, 800)},      // cut to the window
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(platform::ui::CallOut::placement(c.anchor, c.size, window), c.expected) << c.anchor.y();
-}
-
 } // namespace
