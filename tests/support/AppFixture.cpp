@@ -52,7 +52,8 @@ QByteArray newsFeedXml(const QList<FeedEntry> &entries)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>News</title>\n";
     for (const FeedEntry &e : entries) {
-        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" + e.link.toHtmlEscaped().toUtf8() +
+        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><link>" +
+               e.link.toHtmlEscaped().toUtf8() +
                "</link><description>&lt;p&gt;Story&lt;/p&gt;</description><pubDate>Mon, 23 Sep 2024 18:00:00 "
                "+0100</pubDate></item>\n";
     }
@@ -66,8 +67,6 @@ QByteArray clubConfigXml(const QByteArray &fields)
 
 void AppFixture::SetUp()
 {
-    ClubConfig::reset();
-    NewsRendererIconControl::reset();
     platform::ui::ViewNavigator::setTransitionsEnabled(false);
     network.setTransferTimeout(std::chrono::milliseconds(2000));
     context.settings = AppSettings::defaults();
@@ -84,8 +83,6 @@ void AppFixture::TearDown()
     for (QMessageBox *box : alerts())
         delete box;
     app.reset();
-    ClubConfig::reset();
-    NewsRendererIconControl::reset();
 }
 
 Corvane &AppFixture::makeApp()
