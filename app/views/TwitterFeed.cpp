@@ -122,7 +122,7 @@ void TwitterFeed::getData()
 
 void TwitterFeed::request(Feed feed)
 {
-    const std::shared_ptr<ClubConfig1> config = ClubConfig::theConfig;
+    const std::shared_ptr<ClubConfig1> config = m_context.clubConfig.theConfig;
     if (!config)
         return;
     if (feed == Feed::Hashtag)

@@ -165,7 +165,7 @@ TEST_F(TwitterTab, WithoutAConfigurationRecordNothingIsSentAndTheIndicatorStays)
 {
     startApp();
     ASSERT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
-    ClubConfig::theConfig.reset();
+    context.clubConfig.theConfig.reset();
     app->setSelectedIndex(TwitterTabIndex);
     ASSERT_TRUE(waitFor([this] { return twitter() && twitter()->isCreationComplete(); }));
     TwitterFeed &view = *twitter();

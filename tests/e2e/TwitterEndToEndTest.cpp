@@ -50,8 +50,6 @@ class TwitterEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
         context.settings.mainBase = server.mainBase();
@@ -72,8 +70,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 
