@@ -54,6 +54,14 @@ protected:
         QFile empty(m_root.filePath(QStringLiteral("empty.mp3")));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed chunks in a quarantine of up to 256 MB, which the peak
+        // would count as memory the server holds; a server without it shows what it really keeps.
+        static const bool quarantineOff = [] {
+            return qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+        }();
+        ASSERT_TRUE(quarantineOff);
+#endif
         ASSERT_TRUE(m_server.start(m_root.path()));
     }
 
@@ -61,7 +69,10 @@ protected:
     {
         return m_server.mainBase() + QString::fromUtf8(path);
     }
-    [[nodiscard]] qint64 serverPeakMemory() { return peakMemory(m_server.process().processId()); }
+    [[nodiscard]] qint64 serverPeakMemory()
+    {
+        return peakMemory(m_server.process().processId());
+    }
 
     QTemporaryDir m_root;
     ServerProcess m_server;
