@@ -73,6 +73,15 @@ std::optional<QString> userImageAddress(const std::optional<QString> &descriptio
     return trimmed.mid(begin, end - begin);
 }
 
+bool isPictureAddress(const std::optional<QString> &address)
+{
+    if (!address)
+        return false;
+    const QUrl parsed(*address, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && !parsed.host().isEmpty() && (scheme == u"http" || scheme == u"https");
+}
+
 bool opensLink(const TweetTag &tag, const QUrl &twitterWebAddress)
 {
     const QUrl url(tag.link, QUrl::TolerantMode);

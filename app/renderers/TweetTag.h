@@ -44,6 +44,9 @@ void processTags(QList<TweetTag> &tags, const QString &text, const QString &star
 // no "<img"; the empty text when the text ends before the address would begin.
 [[nodiscard]] std::optional<QString> userImageAddress(const std::optional<QString> &description);
 
+// Whether a picture address is one to fetch: an absolute http or https address.
+[[nodiscard]] bool isPictureAddress(const std::optional<QString> &address);
+
 // Whether a tap on the tag may open its link: an http or https address, and for bracket and
 // "@" tags one on the Twitter web address's own host. Others stay listed but open nothing.
 [[nodiscard]] bool opensLink(const TweetTag &tag, const QUrl &twitterWebAddress);

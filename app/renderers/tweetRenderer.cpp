@@ -2,7 +2,6 @@
 
 #include "AppContext.h"
 #include "ScreenClass.h"
-#include "renderers/UserPicture.h"
 #include "valueObjects/Item.h"
 #include "valueObjects/TwitterPlayerItem.h"
 #include "views/NewsStory.h"
@@ -11,6 +10,7 @@
 #include "platform/ui/CallOut.h"
 #include "platform/ui/List.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/UrlImage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewNavigator.h"
 
@@ -85,7 +85,8 @@ tweetRenderer::tweetRenderer(AppContext &context, QWidget *parent)
     auto *bmpMask = new QWidget(this);
     bmpMask->setObjectName(QStringLiteral("bmpMask"));
     bmpMask->setFixedSize(PictureSize, PictureSize);
-    m_imgUser = new UserPicture(context.network, bmpMask);
+    m_imgUser = new ui::UrlImage(context.images, bmpMask);
+    m_imgUser->setCornerRadius(6);
     m_imgUser->setObjectName(QStringLiteral("imgUser"));
     m_imgUser->setGeometry(0, 0, PictureSize, PictureSize);
     row->addWidget(bmpMask, 0, Qt::AlignTop);
@@ -165,7 +166,7 @@ void tweetRenderer::getUserImage()
 {
     // A tweet without a picture clears the face of the tweet this row showed before.
     const std::optional<QString> address = tweettags::userImageAddress(m_description);
-    m_imgUser->setSource(UserPicture::isFetchable(address) ? address : std::nullopt);
+    m_imgUser->setSource(tweettags::isPictureAddress(address) ? address : std::nullopt);
 }
 
 void tweetRenderer::vgroup1_clickHandler()

@@ -12,11 +12,11 @@
 #include <QList>
 
 class QLabel;
-class UserPicture;
 struct AppContext;
 namespace platform::ui {
 class CallOut;
 class List;
+class UrlImage;
 } // namespace platform::ui
 
 class tweetRenderer : public platform::ui::ItemRenderer {
@@ -32,7 +32,7 @@ public:
     [[nodiscard]] QSize sizeHint() const override { return {360, RowHeight}; }
 
     [[nodiscard]] const QList<TweetTag> &theTags() const { return m_theTags; }
-    [[nodiscard]] UserPicture *imgUser() const { return m_imgUser; }
+    [[nodiscard]] platform::ui::UrlImage *imgUser() const { return m_imgUser; }
     [[nodiscard]] QLabel *lbText() const { return m_lbText; }
     [[nodiscard]] QLabel *lbDate() const { return m_lbDate; }
     [[nodiscard]] QLabel *lbRetweet() const { return m_lbRetweet; }
@@ -65,7 +65,7 @@ private:
     // The tags the open call-out lists: those of the entry it was opened for.
     QList<TweetTag> m_calloutTags;
     QWidget *m_vgroup1;
-    UserPicture *m_imgUser;
+    platform::ui::UrlImage *m_imgUser;
     QLabel *m_lbText;
     QLabel *m_lbDate;
     QLabel *m_lbRetweet;

@@ -1,5 +1,5 @@
 #include "renderers/TweetTag.h"
-#include "renderers/UserPicture.h"
+#include "platform/ui/UrlImage.h"
 
 #include <gtest/gtest.h>
 
@@ -256,7 +256,7 @@ TEST(UserImage, AddressBetweenTenPastImgAndTheNextQuote)
     for (const PictureCase &c : cases) {
         const std::optional<QString> got = tweettags::userImageAddress(c.description);
         EXPECT_EQ(got, c.address) << c.name;
-        EXPECT_EQ(UserPicture::isFetchable(got), c.fetchable) << c.name;
+        EXPECT_EQ(tweettags::isPictureAddress(got), c.fetchable) << c.name;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "app/TweetFeeds.h"
 #include "configs/ClubConfig.h"
-#include "renderers/UserPicture.h"
+#include "platform/ui/UrlImage.h"
 #include "renderers/tweetRenderer.h"
 #include "support/AppFixture.h"
 #include "support/Wait.h"

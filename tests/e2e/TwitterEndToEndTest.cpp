@@ -8,8 +8,8 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
+#include "platform/ui/UrlImage.h"
 #include "renderers/NewsRendererIconControl.h"
-#include "renderers/UserPicture.h"
 #include "renderers/tweetRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/Item.h"
@@ -21,6 +21,7 @@
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/CallOut.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/List.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewNavigator.h"
@@ -58,6 +59,7 @@ protected:
         context.network = &network;
         context.browser = &browser;
         context.analytics = &analytics;
+        context.images = &images;
         app = std::make_unique<Corvane>(context);
         app->resize(480, 800);
         app->start();
@@ -122,6 +124,7 @@ protected:
     rpc::NetworkAccess network;
     testsupport::FakeSystemBrowser browser;
     extensions::LocalAnalytics analytics;
+    ui::ImageCache images{network};
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
