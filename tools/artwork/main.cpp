@@ -646,6 +646,34 @@ void avatars()
     }
 }
 
+// The faces of the accounts that joined the Twitter feeds later; drawn like the others.
+void moreAvatars()
+{
+    const struct {
+        const char *file;
+        const char *letters;
+        QColor colour;
+    } people[] = {
+        {"adamkerr1", "1", teal},
+        {"idrisbello7", "7", teal},
+        {"lucaferri10", "10", teal},
+        {"corvaneacademy", "CA", QColor(0x2E, 0x7D, 0x32)},
+        {"lanternfm", "FM", QColor(0xD1, 0x6B, 0x1A)},
+        {"quaysidecafe", "QC", QColor(0x5D, 0x40, 0x37)},
+    };
+    for (const auto &person : people) {
+        const QImage image = glyph(48, 48, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(person.colour);
+            p.drawEllipse(QRectF(0, 0, 48, 48));
+            p.setPen(white);
+            p.setFont(boldFont(QLatin1String(person.letters).size() > 1 ? 17 : 22));
+            p.drawText(QRectF(0, 0, 48, 48), Qt::AlignCenter, QLatin1String(person.letters));
+        });
+        save(image, QStringLiteral("sample-content/pictures/avatars/%1.png").arg(QLatin1String(person.file)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -694,6 +722,7 @@ int main(int argc, char **argv)
     storyPictures();
     portraits();
     avatars();
+    moreAvatars();
     std::printf("corvane-artwork: wrote %d images\n", written);
     return 0;
 }

@@ -683,6 +683,8 @@ PEOPLE = {
     "tidewatersport": "Tidewater Sport", "harbourgazette": "Harbour Gazette", "jonnyquayside": "Jonny Quayside",
     "okafor9": "Daniel Okafor", "tomasz_lind4": "Tomasz Lind", "elliswright23": "Ellis Wright",
     "corvanewomen": "Corvane Women",
+    "adamkerr1": "Adam Kerr", "idrisbello7": "Idris Bello", "lucaferri10": "Luca Ferri",
+    "corvaneacademy": "Corvane Academy", "lanternfm": "Lantern FM", "quaysidecafe": "Quayside Cafe",
 }
 SEARCH_TWEETS = [
     ("GOAL! Okafor in the 88th minute! Corvane 1-0 Port Ellery #corvane", "corvanefc",
@@ -704,6 +706,57 @@ SEARCH_TWEETS = [
     ("County cup holders @corvanewomen at home to Brackley Vale on the 29th. Free for season ticket holders! "
      "#corvane", "corvanewomen", "Mon, 09 Sep 2024 19:02:00 +0100", None),
 ]
+# More of the hashtag feed: mentions, bracket tags, http and https links, closing curly quotes,
+# retweets, tweets without a picture (a fifth field False) and one that tries markup.
+SEARCH_TWEETS += [
+    ("[lanternfm] Commentary returns for Saturday: 95.4 FM or %s/stories/lanternfm/lantern-commentary-returns.html"
+     % MAIN, "lanternfm", "Fri, 20 Sep 2024 17:30:00 +0100", None),
+    ("Hart said it best: \u201cAsk @okafor9\u201d #corvane", "mags_on_the_quay",
+     "Sat, 21 Sep 2024 19:02:00 +0100", None),
+    ("<b>BREAKING</b> <script>alert('gotcha')</script> we sign everyone #corvane", "jonnyquayside",
+     "Sun, 22 Sep 2024 09:15:00 +0100", None),
+    ("Tickets for Saltcote are on sale now %s/stories/harbourgazette/ticket-news-saltcote.html #corvane" % MAIN,
+     "harbourgazette", "Mon, 16 Sep 2024 10:00:00 +0100", None),
+    ("Kit launch night was brilliant. Thanks @corvanefc @corvanewomen! #corvane", "quaysidecafe",
+     "Thu, 12 Sep 2024 21:40:00 +0100", None),
+    ("Season ticket renewals close Friday: https://tickets.corvane.example/renew #corvane", "corvanefc",
+     "Mon, 02 Sep 2024 09:00:00 +0100", None),
+    ("Under-18s win again! [corvaneacademy] report: %s/stories/corvaneecho/under-18s-win-again.html #corvane" % MAIN,
+     "corvaneacademy", "Sat, 07 Sep 2024 15:05:00 +0100", None),
+    ("RT @okafor9: 88th minute, best feeling in football #corvane", "okafor9", "Sat, 14 Sep 2024 18:31:00 +0100",
+     ("corvanefc", "Corvane FC")),
+    ("Anyone got a spare for Kingsbridge? Email me at fan@quay.example #corvane", "supporter_no_face",
+     "Tue, 17 Sep 2024 08:44:00 +0100", None, False),
+    ("Quiz night at the Roost, Thursday 8pm. Questions by @ravenroost: no mercy #corvane", "ravenroost",
+     "Mon, 16 Sep 2024 12:12:00 +0100", None),
+    ("Pitch looks like a carpet after the relaying %s/stories/corvaneecho/quay-pitch-relaid.html #corvane" % MAIN,
+     "tidewatersport", "Fri, 06 Sep 2024 11:30:00 +0100", None),
+    ("Goal of the month vote is open: %s/stories/corvanefc/goal-of-the-month-august.html and mine goes to "
+     "@lucaferri10 #corvane" % MAIN, "mags_on_the_quay", "Sun, 01 Sep 2024 20:20:00 +0100", None),
+    ("RT @harbourgazette: Keane: \u201cThe Quay is a fortress\u201d %s/stories/harbourgazette/keane-interview.html"
+     " #corvane" % MAIN, "harbourgazette", "Wed, 11 Sep 2024 07:50:00 +0100", ("jonnyquayside", "Jonny Quayside")),
+    ("No face, no name, just vibes. Up the Ravens! #corvane", "anon_raven", "Sat, 21 Sep 2024 13:00:00 +0100",
+     None, False),
+    ("Academy intake day: 14 new faces. Welcome! %s/stories/corvanefc/academy-intake-2024.html #corvane" % MAIN,
+     "corvaneacademy", "Tue, 27 Aug 2024 16:00:00 +0100", None),
+    ("Coffee and a bacon roll before the match? We open at 11 [quaysidecafe] #corvane", "quaysidecafe",
+     "Sat, 14 Sep 2024 09:30:00 +0100", None),
+    ("Bus route 7 runs every 10 minutes on matchdays: %s/stories/gazetteonline/new-bus-route-matchdays.html #corvane"
+     % MAIN, "harbourgazette", "Thu, 05 Sep 2024 13:45:00 +0100", None),
+    ("@idrisbello7 and @adamkerr1 at the back: nothing gets through #corvane", "ravenroost",
+     "Sat, 21 Sep 2024 17:20:00 +0100", None),
+    ("Fixtures are out! %s/stories/coastwire/coastal-league-fixtures-released.html and the league's own page "
+     "https://coastal-league.example/fixtures #corvane" % MAIN, "tidewatersport", "Wed, 19 Jun 2024 10:00:00 +0100",
+     None),
+    ("Referee for Saturday named [coastalleague] %s/stories/coastalleague/referee-appointments.html #corvane" % MAIN,
+     "tidewatersport", "Thu, 19 Sep 2024 16:10:00 +0100", None),
+    ("Women's cup draw: home to Marlow \U0001F389 %s/stories/corvaneecho/women-cup-draw.html #corvane" % MAIN,
+     "corvanewomen", "Tue, 03 Sep 2024 19:30:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Derby history lesson before Saltcote: %s/stories/tidewatersport/saltcote-derby-history.html #corvane" % MAIN,
+     "tidewatersport", "Fri, 13 Sep 2024 18:00:00 +0100", None),
+    ("Lind fitness update from the club: %s/stories/corvanefc/lind-fitness-update.html cc @tomasz_lind4 #corvane"
+     % MAIN, "corvanefc", "Fri, 20 Sep 2024 12:00:00 +0100", None),
+]
 LIST_TWEETS = [
     ("Big point today. Proud of the lads, see you at the Quay next week", "tomasz_lind4",
      "Sat, 21 Sep 2024 18:10:00 +0100", None),
@@ -718,13 +771,64 @@ LIST_TWEETS = [
 ]
 
 
+LIST_TWEETS += [
+    ("Clean sheet and three points. Love this back four @idrisbello7 @adamkerr1 [corvanefc]", "adamkerr1",
+     "Sat, 14 Sep 2024 18:45:00 +0100", None),
+    ("Gym then ice bath. Glamour of football \U0001F976", "idrisbello7", "Mon, 16 Sep 2024 10:05:00 +0100", None),
+    ("That free kick? Practised it 400 times this summer %s/stories/corvanefc/goal-of-the-month-august.html" % MAIN,
+     "lucaferri10", "Sun, 01 Sep 2024 21:10:00 +0100", None),
+    ("RT @corvanefc: Full time at Kingsbridge: 1-1. Ferri with a beauty", "corvanefc",
+     "Sat, 21 Sep 2024 16:56:00 +0100", ("lucaferri10", "Luca Ferri")),
+    ("Visiting the academy today, these kids are good! [corvaneacademy]", "elliswright23",
+     "Wed, 04 Sep 2024 15:20:00 +0100", None),
+    ("@lucaferri10: you still owe me a coffee at [quaysidecafe]", "okafor9", "Thu, 12 Sep 2024 08:30:00 +0100", None),
+    ("Read the interview with the gaffer: \u201cWe go again\u201d %s/stories/harbourgazette/lowe-we-go-again.html"
+     % MAIN, "tomasz_lind4", "Sun, 15 Sep 2024 12:00:00 +0100", None),
+    ("Back in full training \U0001F4AA thanks to the medical team @corvanefc", "tomasz_lind4",
+     "Thu, 19 Sep 2024 14:14:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Signed shirts for the lifeboat auction: https://lifeboat-auction.example/corvane", "elliswright23",
+     "Mon, 09 Sep 2024 17:00:00 +0100", None),
+    ("Ferry to Kingsbridge with the lads, who brought the cards?", "adamkerr1", "Fri, 20 Sep 2024 19:40:00 +0100",
+     None),
+    ("Proud to wear the armband today. For the town, for the fans \U0001F499", "elliswright23",
+     "Sat, 31 Aug 2024 14:55:00 +0100", None),
+    ("@okafor9 @tomasz_lind4 pre-season photo dump incoming", "idrisbello7", "Sun, 28 Jul 2024 20:00:00 +0100", None),
+    ("Home kit is class %s/stories/corvanefc/home-kit-launch.html" % MAIN, "lucaferri10",
+     "Thu, 12 Sep 2024 20:30:00 +0100", None),
+    ("Old phone, no picture, still posting. Up the Ravens", "squad_reserve", "Tue, 10 Sep 2024 09:09:00 +0100",
+     None, False),
+    ("Lantern FM at 6: talking Saltcote with [lanternfm] %s/stories/lanternfm/ravens-roundup-hart.html" % MAIN,
+     "okafor9", "Mon, 16 Sep 2024 17:55:00 +0100", None),
+    ("RT @tidewatersport: Wright signs new four-year deal %s/stories/tidewatersport/wright-new-deal.html" % MAIN,
+     "tidewatersport", "Tue, 10 Sep 2024 14:00:00 +0100", ("elliswright23", "Ellis Wright")),
+    ("Recovery session done. Saltcote next, can't wait", "idrisbello7", "Sun, 15 Sep 2024 11:11:00 +0100", None),
+    ("Happy birthday @adamkerr1! Cake in the canteen, don't tell the nutritionist", "lucaferri10",
+     "Wed, 18 Sep 2024 08:00:00 +0100", None),
+    ("Kit man of the year goes to... everyone say thanks to Dave [corvanefc]", "tomasz_lind4",
+     "Fri, 23 Aug 2024 16:30:00 +0100", None),
+    ("Summer camp day two with the young ones %s/stories/gazetteonline/summer-camp-day-two.html" % MAIN,
+     "adamkerr1", "Tue, 06 Aug 2024 18:00:00 +0100", None),
+    ("Match ratings are in and @okafor9 got a 9. Fair. %s/stories/corvaneecho/match-ratings-port-ellery.html" % MAIN,
+     "lucaferri10", "Sun, 15 Sep 2024 10:20:00 +0100", None),
+    ("Fans' forum on the stadium plans, Tuesday. Come along! %s/stories/corvaneecho/fans-forum-stadium-plans.html"
+     % MAIN, "elliswright23", "Sun, 15 Sep 2024 19:00:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Quiet one tonight. Big week ahead. \u201cOne game at a time\u201d", "okafor9",
+     "Mon, 23 Sep 2024 21:00:00 +0100", None),
+    ("Who wants tickets for the women's cup tie? [corvanewomen] @corvanewomen", "idrisbello7",
+     "Wed, 04 Sep 2024 12:30:00 +0100", None),
+]
+
 def twitter_feed(relative, title, self_link, tweets, first_id):
     items = []
-    for offset, (text, who, date, retweeted_by) in enumerate(tweets):
+    for offset, (text, who, date, retweeted_by, *rest) in enumerate(tweets):
         status = first_id + offset
         link = "%s/social/status.html?id=%d" % (MAIN, status)
-        description = ("<img src='%s/pictures/avatars/%s.png' width='48' height='48' alt='' /> %s"
-                       % (MAIN, who, html.escape(text)))
+        with_picture = rest[0] if rest else True
+        if with_picture:
+            description = ("<img src='%s/pictures/avatars/%s.png' width='48' height='48' alt='' /> %s"
+                           % (MAIN, who, html.escape(text)))
+        else:
+            description = "<p>%s</p>" % html.escape(text)
         lines = ["    <item>",
                  "      <title>%s</title>" % escape(text),
                  "      <link>%s</link>" % link,
