@@ -13,7 +13,7 @@
 namespace platform::rpc {
 class NetworkAccess;
 class HttpClient;
-}
+} // namespace platform::rpc
 
 class NewsRendererIconControl {
 public:

@@ -30,8 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{u"-1", 0}, ColourCase{u"0x 12", 0}, ColourCase{u"1 2", 0},
                       ColourCase{u"0", 0}, ColourCase{u"0x010101", 0x010101},
                       // Bits above the 24 of a colour are dropped.
-                      ColourCase{u"0xFF123456", 0x123456},
-                      ColourCase{u"99999999999999999999999", 0}));
+                      ColourCase{u"0xFF123456", 0x123456}, ColourCase{u"99999999999999999999999", 0}));
 
 TEST(ClubConfig, CutSourceListSkipsEmptyPiecesAndKeepsTheRest)
 {
@@ -45,7 +44,8 @@ TEST(ClubConfig, CutSourceListSkipsEmptyPiecesAndKeepsTheRest)
     // Blanks are not trimmed and doubles are kept.
     EXPECT_EQ(cut(u" gazette,bbc,bbc"), (QStringList{QStringLiteral("allsources"), QStringLiteral(" gazette"),
                                                      QStringLiteral("bbc"), QStringLiteral("bbc")}));
-    EXPECT_EQ(ClubConfig::cutSourceList(QStringLiteral("All"), std::nullopt), QStringList{QStringLiteral("All")});
+    EXPECT_EQ(ClubConfig::cutSourceList(QStringLiteral("All"), std::nullopt),
+              QStringList{QStringLiteral("All")});
 }
 
 class ClubConfigApply : public ::testing::Test {
@@ -62,8 +62,8 @@ TEST_F(ClubConfigApply, BuildsBothListsWhenNewsSourcesHasText)
     EXPECT_EQ(ClubConfig::theConfig, record);
     EXPECT_EQ(ClubConfig::sources,
               (QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"), QStringLiteral("bbc")}));
-    EXPECT_EQ(ClubConfig::sourceNames,
-              (QStringList{QStringLiteral("All"), QStringLiteral("The Gazette"), QStringLiteral("BBC Sport")}));
+    EXPECT_EQ(ClubConfig::sourceNames, (QStringList{QStringLiteral("All"), QStringLiteral("The Gazette"),
+                                                    QStringLiteral("BBC Sport")}));
 }
 
 TEST_F(ClubConfigApply, AbsentNamesGiveAllAlone)

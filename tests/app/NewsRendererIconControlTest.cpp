@@ -33,7 +33,8 @@ protected:
 TEST_F(IconControl, UnloadedTableAnswersOther)
 {
     EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gazette/1")), u"other.png");
-    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt), u"http://127.0.0.1:1/feedmill/icons/other.png");
+    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt),
+              u"http://127.0.0.1:1/feedmill/icons/other.png");
 }
 
 TEST_F(IconControl, LooksUpTheFirstMatchingSourceInDocumentOrder)
@@ -95,7 +96,8 @@ TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
     server.respond(QStringLiteral("/feedmill/feeds/49.xml"), Table);
     NewsRendererIconControl::configure(&network, server.url());
     NewsRendererIconControl::loadFeed();
-    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(), server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
+    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(),
+              server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
     QTRY_VERIFY(NewsRendererIconControl::isLoaded());
     EXPECT_EQ(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
     EXPECT_TRUE(server.requests().first().query.isEmpty());
