@@ -24,7 +24,7 @@ using namespace platform;
 
 namespace {
 
-constexpr QSize PictureBox{96, 120};
+constexpr QSize PictureBox{88, 110};
 
 QFont pixelFont(const QFont &base, int pixels, bool bold)
 {

@@ -6,6 +6,7 @@
 #include "platform/ui/UrlImage.h"
 
 #include <QFrame>
+#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -46,6 +47,12 @@ videoPlayerRenderer::videoPlayerRenderer(ui::ImageCache *images, QWidget *parent
     titleFont.setBold(true);
     m_lbTitle->setFont(titleFont);
     m_lbTitle->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    // The row has no background, so the title keeps a shadow to stay readable over bright artwork.
+    auto *shadow = new QGraphicsDropShadowEffect(m_lbTitle);
+    shadow->setBlurRadius(6);
+    shadow->setOffset(0, 1);
+    shadow->setColor(QColor(0, 0, 0, 220));
+    m_lbTitle->setGraphicsEffect(shadow);
 
     row->addWidget(m_theBorder, 0, Qt::AlignVCenter);
     row->addWidget(m_lbTitle, 1);
