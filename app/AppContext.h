@@ -1,8 +1,11 @@
 #pragma once
-// What the app's screens and services are made with: the settings and the platform services,
-// passed in so that tests can give fakes.
+// What the app's screens and services are made with: the settings, the platform services,
+// passed in so that tests can give fakes, and the app-wide state that the application owns for
+// the run (each test makes its own).
 
 #include "AppSettings.h"
+#include "configs/ClubConfig.h"
+#include "renderers/NewsRendererIconControl.h"
 #include "services/ServiceContext.h"
 
 namespace platform::rpc {
@@ -25,6 +28,8 @@ struct AppContext {
     platform::extensions::Analytics *analytics = nullptr;
     // Pictures of list rows, shared by every screen; made with `network`.
     platform::ui::ImageCache *images = nullptr;
+    ClubConfig clubConfig;
+    NewsRendererIconControl iconControl;
 
     [[nodiscard]] ServiceContext services() const
     {

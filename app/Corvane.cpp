@@ -1,5 +1,6 @@
 #include "Corvane.h"
 
+#include "AppLog.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -81,11 +82,7 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     setSkin(new skinnedTVNAWithAds);
 }
 
-Corvane::~Corvane()
-{
-    // The table's request must not outlive the network access it was sent through.
-    NewsRendererIconControl::configure(nullptr, QUrl());
-}
+Corvane::~Corvane() = default;
 
 skinnedTVNAWithAds *Corvane::theSkin() const
 {
@@ -123,11 +120,12 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
     if (!record) {
         // Every later step and the screens made after it read the record: without one the
         // app cannot run, which is what the no-connection alert tells the supporter.
+        qCWarning(lcApp) << "the configuration reply holds no club configuration; input stays disabled";
         showNoConnection();
         return;
     }
     setInputEnabled(true);
-    ClubConfig::apply(record);
+    m_context.clubConfig.apply(record);
     m_toolBarColour = ClubConfig::colourNumber(record->subColour1());
     if (auto *s = theSkin())
         s->initSkin();
@@ -136,8 +134,8 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         addNavigator(
             new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
     }
-    NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
-    NewsRendererIconControl::loadFeed();
+    m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
+    m_context.iconControl.loadFeed();
     tabBar()->setBaseColour(QRgb(0xFF000000u | quint32(m_toolBarColour)));
     doGCMInit();
     if (m_context.analytics)
@@ -145,8 +143,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
                                    QCoreApplication::applicationVersion());
 }
 
-void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &event)
 {
+    qCWarning(lcApp).noquote() << "no club configuration (" << event.faultCode() << "); input stays disabled";
     showNoConnection();
 }
 

@@ -1,6 +1,7 @@
 // Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
 // parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
 #include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"
 #include "valueObjects/ClubConfig1.h"
 #include "valueObjects/Item.h"
@@ -21,8 +22,9 @@ namespace {
 // Text of roughly the given length, varied per item so that nothing is suspiciously uniform.
 QByteArray words(int seed, int length)
 {
-    static const char *vocabulary[] = {"Corvane", "match", "report", "the", "late", "winner", "squad", "manager",
-                                       "said", "after", "training", "injury", "update", "fans", "stadium", "season"};
+    static const char *vocabulary[] = {"Corvane", "match",   "report",  "the",   "late",     "winner",
+                                       "squad",   "manager", "said",    "after", "training", "injury",
+                                       "update",  "fans",    "stadium", "season"};
     QByteArray out;
     unsigned state = unsigned(seed) * 2654435761u + 1;
     while (out.size() < length) {
@@ -48,22 +50,44 @@ QByteArray feed(int items)
     for (int i = 0; i < items; ++i) {
         const QByteArray n = QByteArray::number(i);
         xml += "<item>\n"
-               "  <title>" + words(i, 60) + " &amp; more</title>\n"
-               "  <link>http://127.0.0.1/news/story-" + n + "?src=bbc&amp;club=49</link>\n"
-               "  <description><![CDATA[<p>" + words(i + 7, 500) + "</p>]]></description>\n"
+               "  <title>" +
+               words(i, 60) +
+               " &amp; more</title>\n"
+               "  <link>http://127.0.0.1/news/story-" +
+               n +
+               "?src=bbc&amp;club=49</link>\n"
+               "  <description><![CDATA[<p>" +
+               words(i + 7, 500) +
+               "</p>]]></description>\n"
                "  <pubDate>Sat, 14 Sep 2024 17:05:00 +0100</pubDate>\n"
-               "  <dc:creator>" + words(i + 1, 12) + "</dc:creator>\n"
+               "  <dc:creator>" +
+               words(i + 1, 12) +
+               "</dc:creator>\n"
                "  <itunes:author>Club Media</itunes:author>\n"
                "  <itunes:explicit>no</itunes:explicit>\n"
                "  <itunes:keywords>football,corvane,news</itunes:keywords>\n"
-               "  <category>First team</category>\n  <category>" + words(i + 2, 10) + "</category>\n"
-               "  <itunes:subtitle>" + words(i + 3, 40) + "</itunes:subtitle>\n"
-               "  <itunes:summary>" + words(i + 4, 160) + "</itunes:summary>\n"
-               "  <enclosure url=\"http://127.0.0.1/audio/ep" + n + ".mp3\" length=\"31415926\" type=\"audio/mpeg\"/>\n"
+               "  <category>First team</category>\n  <category>" +
+               words(i + 2, 10) +
+               "</category>\n"
+               "  <itunes:subtitle>" +
+               words(i + 3, 40) +
+               "</itunes:subtitle>\n"
+               "  <itunes:summary>" +
+               words(i + 4, 160) +
+               "</itunes:summary>\n"
+               "  <enclosure url=\"http://127.0.0.1/audio/ep" +
+               n +
+               ".mp3\" length=\"31415926\" type=\"audio/mpeg\"/>\n"
                "  <itunes:duration>00:31:07</itunes:duration>\n"
-               "  <media:content url=\"http://127.0.0.1/img/" + n + ".jpg\" fileSize=\"52011\" type=\"image/jpeg\"/>\n"
-               "  <feedburner:origLink>http://origin.example/story/" + n + "</feedburner:origLink>\n"
-               "  <guid isPermaLink=\"false\">corvane-news-" + n + "</guid>\n"
+               "  <media:content url=\"http://127.0.0.1/img/" +
+               n +
+               ".jpg\" fileSize=\"52011\" type=\"image/jpeg\"/>\n"
+               "  <feedburner:origLink>http://origin.example/story/" +
+               n +
+               "</feedburner:origLink>\n"
+               "  <guid isPermaLink=\"false\">corvane-news-" +
+               n +
+               "</guid>\n"
                "  <origtweeter>corvanefc</origtweeter>\n  <origname>Corvane FC</origname>\n"
                "</item>\n";
     }
@@ -234,6 +258,29 @@ void BM_QXmlStreamReaderTokenise(benchmark::State &state)
     report(state, source.size(), items);
 }
 
+// The checks pugixml leaves to the mapping, alone: a NUL character before the parse, and the
+// names of every element and attribute after it (the parse itself outside the timing).
+void BM_WellFormednessChecks(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nullCharacterProblem(source.constData(), std::size_t(source.size())));
+        state.PauseTiming();
+        QByteArray buffer(source.constData(), source.size());
+        pugi::xml_document document;
+        if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+            state.SkipWithError("parse failed");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(nameProblem(document));
+        state.PauseTiming();
+        document.reset();
+        buffer = {};
+        state.ResumeTiming();
+    }
+    report(state, source.size(), items);
+}
+
 void BM_MapConfigReply(benchmark::State &state)
 {
     const QByteArray source = configReply();
@@ -250,10 +297,15 @@ void BM_MapConfigReply(benchmark::State &state)
 }
 
 BENCHMARK(BM_MapFeedIntoRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MapFeedIntoRecordsWithoutTeardown)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapFeedIntoRecordsWithoutTeardown)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WellFormednessChecks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapConfigReply)->Unit(benchmark::kMicrosecond);
 
 } // namespace

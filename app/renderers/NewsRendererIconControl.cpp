@@ -3,15 +3,14 @@
 #include "configs/ClubConfig.h"
 
 #include "platform/rpc/HttpClient.h"
+#include "platform/rpc/XmlChecks.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace {
-
-// The table's one request goes through this client; it lives as long as the configuration.
-std::unique_ptr<platform::rpc::HttpClient> s_client;
 
 // True when the element is named `name` in no namespace: no prefix, and no default namespace
 // declared on it or an ancestor (xmlns="" undeclares one).
@@ -26,85 +25,102 @@ bool isPlain(const pugi::xml_node &element, const char *name)
     return true;
 }
 
+// The element's whole text, every text and CDATA node below it in document order: a comment
+// or a child element inside the text does not cut it short.
+QString wholeText(const pugi::xml_node &element)
+{
+    std::string text;
+    for (pugi::xml_node node = element.first_child(); node;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
+}
+
 QString childText(const pugi::xml_node &source, const char *name)
 {
     for (const auto &child : source.children()) {
         if (child.type() == pugi::node_element && isPlain(child, name))
-            return QString::fromUtf8(child.child_value()).trimmed();
+            return wholeText(child);
     }
     return {};
 }
 
 } // namespace
 
+NewsRendererIconControl::NewsRendererIconControl() = default;
+NewsRendererIconControl::~NewsRendererIconControl() = default;
+
 void NewsRendererIconControl::configure(platform::rpc::NetworkAccess *network, const QUrl &mainBase)
 {
-    s_client = network ? std::make_unique<platform::rpc::HttpClient>(*network) : nullptr;
-    s_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
+    m_client = network ? std::make_unique<platform::rpc::HttpClient>(*network) : nullptr;
+    m_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
 }
 
-QString NewsRendererIconControl::FEEDURLBASE()
+QString NewsRendererIconControl::FEEDURLBASE() const
 {
-    return s_mainBase + QStringLiteral("/feedmill/feeds/");
+    return m_mainBase + QStringLiteral("/feedmill/feeds/");
 }
-QString NewsRendererIconControl::ICONURLBASE()
+QString NewsRendererIconControl::ICONURLBASE() const
 {
-    return s_mainBase + QStringLiteral("/feedmill/icons/");
+    return m_mainBase + QStringLiteral("/feedmill/icons/");
 }
 
 void NewsRendererIconControl::loadFeed()
 {
-    s_feedControlXML = FEEDURLBASE() + QString::number(ClubConfig::ClubServerId) + QStringLiteral(".xml");
-    if (!s_client)
+    m_feedControlXML = FEEDURLBASE() + QString::number(ClubConfig::ClubServerId) + QStringLiteral(".xml");
+    if (!m_client)
         return;
-    auto call = s_client->get(QUrl(s_feedControlXML));
+    auto call = m_client->get(QUrl(m_feedControlXML));
     // Failures are ignored: the table stays as it was, and lookups answer "other.png".
-    platform::listenOnce<platform::rpc::HttpCompleteEvent>(
-        *call, [](const platform::rpc::HttpCompleteEvent &complete) {
+    m_reply = platform::listen<platform::rpc::HttpCompleteEvent>(
+        *call, [this](const platform::rpc::HttpCompleteEvent &complete) {
             if (complete.status() >= 200 && complete.status() < 300)
                 processXML(complete.body());
         });
 }
 
-QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link)
+QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link) const
 {
-    if (!link || link->isEmpty() || !s_loaded)
+    if (!link || link->isEmpty() || !m_loaded)
         return QStringLiteral("other.png");
-    for (const Source &source : s_sources) {
+    for (const Source &source : m_sources) {
         if (link->contains(source.matchText))
             return source.icon;
     }
     return QStringLiteral("other.png");
 }
 
-QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link)
+QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link) const
 {
     return ICONURLBASE() + getIconFile(link);
 }
 
 void NewsRendererIconControl::processXML(const QByteArray &text)
 {
+    if (platform::rpc::nullCharacterProblem(text.constData(), std::size_t(text.size())))
+        return;
     pugi::xml_document doc;
     // Default parsing expands only the predefined entities and character references.
     if (!doc.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default))
         return;
     const pugi::xml_node root = doc.document_element();
-    if (!root)
+    if (!root || platform::rpc::nameProblem(doc))
         return;
     std::vector<Source> sources;
     for (const auto &child : root.children()) {
         if (child.type() == pugi::node_element && isPlain(child, "source"))
             sources.push_back({childText(child, "matchText"), childText(child, "icon")});
     }
-    s_sources = std::move(sources);
-    s_loaded = true;
-}
-
-void NewsRendererIconControl::reset()
-{
-    s_client.reset();
-    s_mainBase.clear();
-    s_feedControlXML.clear();
-    s_sources.clear();
-    s_loaded = false;
+    m_sources = std::move(sources);
+    m_loaded = true;
 }

@@ -116,7 +116,7 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
     m_lsNews->setDataProvider(m_newsSource);
 
     QList<Value> names;
-    for (const QString &name : ClubConfig::sourceNames.value_or(QStringList()))
+    for (const QString &name : m_context.clubConfig.sourceNames.value_or(QStringList()))
         names << Value(name);
     m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>(names));
     m_dlFilter->setSelectedIndex(0);
@@ -132,21 +132,9 @@ void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &)
     }
 }
 
-std::optional<QString> CorvaneHomeView::processStorySource(const Item &story)
+std::optional<QString> CorvaneHomeView::processStorySource(const Item &story) const
 {
-    if (!ClubConfig::sources)
-        return QString();
-    const QString link = story.link().value_or(QString());
-    const QStringList &sources = *ClubConfig::sources;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (story.link() && link.contains(sources[i])) {
-            const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
-            if (i < names.size())
-                return names[i];
-            return std::nullopt;
-        }
-    }
-    return QString();
+    return m_context.clubConfig.sourceNameOf(story.link());
 }
 
 void CorvaneHomeView::handleScroll(const PropertyChangeEvent &event)
@@ -183,7 +171,7 @@ void CorvaneHomeView::dlFilter_changeHandler()
     if (!m_newsSource)
         return;
     const int picked = m_dlFilter->selectedIndex();
-    const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
+    const QStringList names = m_context.clubConfig.sourceNames.value_or(QStringList());
     if (picked <= 0 || picked >= names.size()) {
         m_newsSource->setFilterFunction(nullptr);
     } else {

@@ -1,5 +1,7 @@
 #include "platform/rpc/HTTPMultiService.h"
 
+#include "platform/rpc/RpcLog.h"
+
 #include "platform/rpc/HttpClient.h"
 
 #include <QTimer>
@@ -72,8 +74,9 @@ AsyncTokenPtr HTTPMultiService::send(const QString &operationName, const QList<V
 {
     if (Operation *operation = getOperation(operationName))
         return send(*operation, arguments);
-    return failLater(std::make_shared<AsyncToken>(operationName),
-                     Fault{FaultCode::Arguments, QStringLiteral("No operation %1").arg(operationName), QString(), 0});
+    return failLater(
+        std::make_shared<AsyncToken>(operationName),
+        Fault{FaultCode::Arguments, QStringLiteral("No operation %1").arg(operationName), QString(), 0});
 }
 
 AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Value> &arguments)
@@ -98,7 +101,8 @@ AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Val
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         std::optional<QString> text = argumentText(arguments[i]);
         if (!text)
-            return fault(QStringLiteral("The argument %1 is not a text or a number").arg(operation.argumentNames()[i]));
+            return fault(QStringLiteral("The argument %1 is not a text or a number")
+                             .arg(operation.argumentNames()[i]));
         fields.append({operation.argumentNames()[i], std::move(*text)});
     }
 
@@ -107,17 +111,19 @@ AsyncTokenPtr HTTPMultiService::send(const Operation &operation, const QList<Val
     if (method == u"GET")
         reply = m_network.get(urlWithQuery(operation.url(), fields));
     else if (method == u"POST")
-        reply = m_network.post(operation.url(), formBody(fields), QByteArrayLiteral("application/x-www-form-urlencoded"));
+        reply = m_network.post(operation.url(), formBody(fields),
+                               QByteArrayLiteral("application/x-www-form-urlencoded"));
     else
         return fault(QStringLiteral("The method %1 is not supported").arg(operation.method()));
 
     AsyncToken *raw = token.get();
-    auto transfer = std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
-        completed(raw, std::move(outcome));
-    });
+    auto transfer =
+        std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
+            completed(raw, std::move(outcome));
+        });
     m_pending.push_back(Pending{token, operation.serializer() ? operation.serializer() : defaultSerializer(),
-                                *operation.elementPath(), operation.resultType(), operation.resultElementType(),
-                                detail, std::move(transfer)});
+                                *operation.elementPath(), operation.resultType(),
+                                operation.resultElementType(), detail, std::move(transfer)});
     return token;
 }
 
@@ -163,6 +169,10 @@ void HTTPMultiService::deliverResult(const AsyncTokenPtr &token, Value result)
 
 void HTTPMultiService::deliverFault(const AsyncTokenPtr &token, Fault fault)
 {
+    // The detail is the operation's address without query or user info; the fault string can
+    // quote a whole address, so it is left out.
+    qCWarning(lcRpc).noquote() << "operation" << token->operationName() << "failed:" << fault.faultCode
+                               << "status" << fault.httpStatus << fault.faultDetail;
     const FaultEvent event(std::move(fault), token);
     token->applyFault(event);
     dispatchEvent(event);

@@ -1,5 +1,7 @@
 #include "platform/rpc/HttpClient.h"
 
+#include "platform/rpc/RpcLog.h"
+
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -64,27 +66,31 @@ HttpCallPtr HttpClient::start(ReplyPtr reply)
 {
     auto call = std::make_shared<HttpCall>();
     HttpCall *raw = call.get();
-    auto transfer = std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
-        finished(raw, std::move(outcome));
-    });
+    auto transfer =
+        std::make_unique<Transfer>(m_network, std::move(reply), [this, raw](TransferOutcome &&outcome) {
+            finished(raw, std::move(outcome));
+        });
     m_pending.push_back({call, std::move(transfer)});
     return call;
 }
 
 void HttpClient::finished(HttpCall *call, TransferOutcome &&outcome)
 {
-    auto it = std::find_if(m_pending.begin(), m_pending.end(), [call](const Pending &p) { return p.call.get() == call; });
+    auto it = std::find_if(m_pending.begin(), m_pending.end(),
+                           [call](const Pending &p) { return p.call.get() == call; });
     if (it == m_pending.end())
         return;
     // Keep the call alive through its own event even when the caller dropped it.
     HttpCallPtr keep = std::move(it->call);
     m_pending.erase(it);
     keep->m_done = true;
-    if (outcome.fault)
+    if (outcome.fault) {
+        qCWarning(lcRpc).noquote() << "request failed:" << outcome.fault->faultCode << "status"
+                                   << outcome.fault->httpStatus << outcome.fault->faultDetail;
         keep->dispatchEvent(HttpFaultEvent(std::move(*outcome.fault)));
-    else
-        keep->dispatchEvent(HttpCompleteEvent(outcome.httpStatus, std::move(outcome.contentType),
-                                              std::move(outcome.body)));
+    } else
+        keep->dispatchEvent(
+            HttpCompleteEvent(outcome.httpStatus, std::move(outcome.contentType), std::move(outcome.body)));
 }
 
 } // namespace platform::rpc

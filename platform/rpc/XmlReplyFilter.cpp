@@ -1,6 +1,7 @@
 #include "platform/rpc/XmlReplyFilter.h"
 
 #include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlChecks.h"
 
 #include <QVarLengthArray>
 
@@ -245,8 +246,9 @@ public:
         const std::string_view prefix = prefixOf(name.ns);
         if (prefix.empty())
             return key == name.local;
-        return key.size() == prefix.size() + 1 + name.local.size() && key.compare(0, prefix.size(), prefix) == 0 &&
-               key[prefix.size()] == '_' && key.compare(prefix.size() + 1, std::string::npos, name.local) == 0;
+        return key.size() == prefix.size() + 1 + name.local.size() &&
+               key.compare(0, prefix.size(), prefix) == 0 && key[prefix.size()] == '_' &&
+               key.compare(prefix.size() + 1, std::string::npos, name.local) == 0;
     }
 
     [[nodiscard]] static int indexOf(const XmlReplyFilter::ClassLookup &lookup, const ResolvedName &name)
@@ -275,7 +277,8 @@ public:
         return true;
     }
 
-    RecordPtr fill(pugi::xml_node element, const ResolvedName &name, const RecordClass &recordClass, int depth)
+    RecordPtr fill(pugi::xml_node element, const ResolvedName &name, const RecordClass &recordClass,
+                   int depth)
     {
         if (!recordClass.create)
             return nullptr;
@@ -440,7 +443,8 @@ const XmlReplyFilter::ClassLookup &XmlReplyFilter::lookup(const RecordClass &rec
     return *slot;
 }
 
-XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &path, const RecordClass *resultType,
+XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &path,
+                                       const RecordClass *resultType,
                                        const RecordClass *resultElementType) const
 {
     XmlMapping out;
@@ -451,9 +455,12 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     if (buffer.isEmpty())
         return fail(FaultCode::NotXml, QStringLiteral("The reply is empty"));
 
+    if (std::optional<QString> problem = nullCharacterProblem(buffer.constData(), std::size_t(buffer.size())))
+        return fail(FaultCode::NotXml, std::move(*problem));
+
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_auto);
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_auto);
     if (!parsed)
         return fail(FaultCode::NotXml, QStringLiteral("The reply is not well-formed XML: %1 at byte %2")
                                            .arg(QString::fromUtf8(parsed.description()))
@@ -461,6 +468,8 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     const pugi::xml_node root = document.document_element();
     if (!root)
         return fail(FaultCode::NotXml, QStringLiteral("The reply has no root element"));
+    if (std::optional<QString> problem = nameProblem(document))
+        return fail(FaultCode::NotXml, std::move(*problem));
 
     Mapper mapper(*this);
     mapper.pushDeclarations(root);
@@ -481,7 +490,8 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
                 return false;
             });
             if (!found)
-                return fail(FaultCode::NoResult, QStringLiteral("The reply holds no %1").arg(resultType->entityName));
+                return fail(FaultCode::NoResult,
+                            QStringLiteral("The reply holds no %1").arg(resultType->entityName));
             out.value = Value(std::move(found));
         }
     } catch (const valueobjects::RecordError &error) {

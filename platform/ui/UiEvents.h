@@ -45,6 +45,13 @@ public:
     ViewDeactivateEvent() : Event(Type) {}
 };
 
+// A view's action-bar widgets were replaced.
+class ActionContentChangeEvent final : public Event {
+public:
+    static inline const EventKey Type{"actionContentChange"};
+    ActionContentChangeEvent() : Event(Type) {}
+};
+
 // A press released over a list.
 class MouseUpEvent final : public Event {
 public:

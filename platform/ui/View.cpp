@@ -29,7 +29,6 @@ void View::setTitle(const QString &title)
         return;
     QString old = std::exchange(m_title, title);
     dispatchEvent(PropertyChangeEvent::update(this, QStringLiteral("title"), Value(old), Value(m_title)));
-    Q_EMIT titleChanged(m_title);
 }
 
 QList<QWidget *> View::actionContent() const
@@ -59,7 +58,7 @@ void View::setActionContent(const QList<QWidget *> &widgets)
             w->hide();
         m_actionContent.append(w);
     }
-    Q_EMIT actionContentChanged();
+    dispatchEvent(ActionContentChangeEvent());
 }
 
 TabbedViewNavigatorApplication *View::parentApplication() const

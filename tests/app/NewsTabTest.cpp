@@ -162,9 +162,12 @@ TEST_P(PullStrip, FollowsThePullUpToFortyUnits)
     EXPECT_EQ(view.stripHeight(), GetParam().strip);
     EXPECT_EQ(view.lsNews()->y(), view.dlFilter()->y() + view.dlFilter()->height() + GetParam().strip);
     release(view);
+    // Only an open strip starts a refresh. Waiting for the one that should come keeps the test
+    // sound on a loaded machine; the pause after it shows that no other comes.
+    const int expected = GetParam().strip > 0 ? 2 : 1;
+    waitFor([&] { return server.requestCount(NewsPath) >= expected; }, 2000);
     testsupport::spin(50);
-    // Only an open strip starts a refresh.
-    EXPECT_EQ(server.requestCount(NewsPath), GetParam().strip > 0 ? 2 : 1);
+    EXPECT_EQ(server.requestCount(NewsPath), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(NewsTab, PullStrip,
@@ -267,16 +270,12 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
 
 TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
 {
-    ClubConfig::reset();
-    const auto story = [](std::optional<QString> link) {
-        Item item;
-        item.link(std::move(link));
-        return CorvaneHomeView::processStorySource(item);
-    };
+    ClubConfig config;
+    const auto story = [&config](std::optional<QString> link) { return config.sourceNameOf(link); };
     EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
-    ClubConfig::sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
-                                      QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
-    ClubConfig::sourceNames =
+    config.sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
+                                 QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
+    config.sourceNames =
         QStringList{QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Online")};
     const struct {
         std::optional<QString> link;
@@ -292,7 +291,27 @@ TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
     };
     for (const auto &c : cases)
         EXPECT_EQ(story(c.link), c.name) << c.link.value_or(QStringLiteral("<absent>")).toStdString();
-    ClubConfig::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewsTab, ReplyAfterTheScreenIsGoneReachesNothing)
+{
+    LoopbackServer::Reply held;
+    held.body = newsFeedXml(Stories);
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 1; }));
+    // The screen, its service and its result holder go while their request is still out.
+    app.reset();
+    server.release(NewsPath);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 0; }));
+    // Give the reply time to arrive where the screen was; under the sanitizers a handler that
+    // ran on the dead screen fails here.
+    spin(100);
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 
 #include "AppContext.h"
 #include "Corvane.h"
-#include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
 #include "renderers/playerRenderer.h"
 #include "renderers/videoPlayerRenderer.h"
 #include "support/FakeSystemBrowser.h"
@@ -59,8 +57,6 @@ class SquadVideosEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
         context.settings.mainBase = server.mainBase();
@@ -81,8 +77,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 

@@ -403,3 +403,43 @@ TEST_F(Services, EachCallIsIndependent)
 }
 
 } // namespace
+
+namespace {
+
+// Collects what the rpc layer logs while it lives.
+class RpcLogCapture {
+public:
+    RpcLogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&RpcLogCapture::handle); }
+    ~RpcLogCapture() { qInstallMessageHandler(m_previous); }
+    RpcLogCapture(const RpcLogCapture &) = delete;
+    RpcLogCapture &operator=(const RpcLogCapture &) = delete;
+    [[nodiscard]] static const QStringList &lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "corvane.rpc") == 0)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(Services, AFaultIsLoggedWithItsOperationCodeAndAddressButNoQuery)
+{
+    server.respond(ConfigPath, "<error/>", 500);
+    RpcLogCapture capture;
+    auto service = configService(server.url(ConfigPath + QStringLiteral("?key=hidden")));
+    EventLog log(*service);
+    service->getData(49);
+    ASSERT_TRUE(waitFor([&] { return log.faults == 1; }));
+    ASSERT_EQ(capture.lines().size(), 1);
+    const QString line = capture.lines().first();
+    EXPECT_TRUE(line.contains(FaultCode::HttpStatus)) << line.toStdString();
+    EXPECT_TRUE(line.contains(ConfigPath)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("getData"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("hidden"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'?')) << "the arguments travel in the query";
+}
+
+} // namespace

@@ -38,7 +38,8 @@ std::shared_ptr<TestRecord> mapOne(const QByteArray &xml, const valueobjects::Re
     return asTestRecord(m.value);
 }
 
-QList<std::shared_ptr<TestRecord>> mapItems(const QByteArray &xml, const valueobjects::RecordClass &type = feedItemClass())
+QList<std::shared_ptr<TestRecord>> mapItems(const QByteArray &xml,
+                                            const valueobjects::RecordClass &type = feedItemClass())
 {
     const XmlMapping m = map(xml, QStringLiteral("/::channel/::item"), nullptr, &type);
     EXPECT_FALSE(m.fault) << (m.fault ? m.fault->faultString.toStdString() : std::string());
@@ -74,8 +75,9 @@ TEST(XmlMapping, FillsEveryFieldOfAFeedEntry)
     for (const auto &[name, value] : expected)
         EXPECT_EQ(item.text(name), value) << name.toStdString();
 
-    EXPECT_EQ(texts(item.get(QStringLiteral("category"))),
-              (QStringList{QStringLiteral("First team"), QStringLiteral("Match report"), QStringLiteral("Home")}));
+    EXPECT_EQ(
+        texts(item.get(QStringLiteral("category"))),
+        (QStringList{QStringLiteral("First team"), QStringLiteral("Match report"), QStringLiteral("Home")}));
 
     const auto enclosure = asTestRecord(item.get(QStringLiteral("enclosure")));
     ASSERT_TRUE(enclosure);
@@ -105,15 +107,17 @@ TEST(XmlMapping, MissingElementsLeaveTheirPropertiesAbsent)
     // Present but empty is the empty text, not absent.
     ASSERT_TRUE(item.text(QStringLiteral("link")).has_value());
     EXPECT_TRUE(item.text(QStringLiteral("link"))->isEmpty());
-    for (const QString &name : {QStringLiteral("description"), QStringLiteral("category"), QStringLiteral("enclosure"),
-                               QStringLiteral("guid"), QStringLiteral("dc_creator")})
+    for (const QString &name :
+         {QStringLiteral("description"), QStringLiteral("category"), QStringLiteral("enclosure"),
+          QStringLiteral("guid"), QStringLiteral("dc_creator")})
         EXPECT_TRUE(item.get(name).isAbsent()) << name.toStdString();
 }
 
 TEST(XmlMapping, EntriesComeInDocumentOrderAcrossChannels)
 {
-    const QByteArray xml = "<rss><channel><item><title>1</title></item><other><item><title>no</title></item></other>"
-                           "<item><title>2</title></item></channel><channel><item><title>3</title></item></channel></rss>";
+    const QByteArray xml =
+        "<rss><channel><item><title>1</title></item><other><item><title>no</title></item></other>"
+        "<item><title>2</title></item></channel><channel><item><title>3</title></item></channel></rss>";
     QStringList titles;
     for (const auto &item : mapItems(xml))
         titles << item->text(QStringLiteral("title")).value_or(QString());
@@ -155,8 +159,8 @@ TEST(XmlMapping, WholeTextContentAndFirstElementWins)
 
 TEST(XmlMapping, AttributesFillTextProperties)
 {
-    const auto config = mapOne("<c clubName=\"Corvane\" title=\"from attribute\"><title>from element</title></c>",
-                               configClass());
+    const auto config = mapOne(
+        "<c clubName=\"Corvane\" title=\"from attribute\"><title>from element</title></c>", configClass());
     ASSERT_TRUE(config);
     EXPECT_EQ(config->text(QStringLiteral("clubName")), QStringLiteral("Corvane"));
     EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("from attribute"));
@@ -172,7 +176,8 @@ TEST(XmlMapping, NamespacesResolveByUri)
     };
     const QList<Case> cases = {
         {"another prefix for a known namespace",
-         "<item xmlns:it=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><it:duration>1:02</it:duration></item>",
+         "<item "
+         "xmlns:it=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><it:duration>1:02</it:duration></item>",
          QStringLiteral("itunes_duration"), QStringLiteral("1:02")},
         {"declared on the element itself",
          "<item><x:creator xmlns:x=\"http://purl.org/dc/elements/1.1/\">me</x:creator></item>",
@@ -189,7 +194,8 @@ TEST(XmlMapping, NamespacesResolveByUri)
          "<item><creator xmlns=\"http://purl.org/dc/elements/1.1/\">dc by default</creator></item>",
          QStringLiteral("dc_creator"), QStringLiteral("dc by default")},
         {"an unknown default namespace fills nothing",
-         "<item><title xmlns=\"http://example.org/x\">no</title></item>", QStringLiteral("title"), std::nullopt},
+         "<item><title xmlns=\"http://example.org/x\">no</title></item>", QStringLiteral("title"),
+         std::nullopt},
         {"an inner declaration shadows an outer one",
          "<item xmlns:a=\"http://purl.org/dc/elements/1.1/\"><a:creator xmlns:a=\"http://example.org/x\">no"
          "</a:creator></item>",
@@ -220,8 +226,9 @@ TEST(XmlMapping, PathStepsAreNamespaceAware)
 
 TEST(XmlMapping, CollectionsOfRecordsAndNestedRecords)
 {
-    const QByteArray xml = feed("<atom:link href=\"http://127.0.0.1/feed\" rel=\"self\" type=\"application/rss+xml\"/>"
-                                "<item><title>a</title><guid>g-a</guid></item><item><title>b</title></item>");
+    const QByteArray xml =
+        feed("<atom:link href=\"http://127.0.0.1/feed\" rel=\"self\" type=\"application/rss+xml\"/>"
+             "<item><title>a</title><guid>g-a</guid></item><item><title>b</title></item>");
     const auto channel = mapOne(xml, channelClass(), QStringLiteral("/::channel"));
     ASSERT_TRUE(channel);
     EXPECT_EQ(channel->text(QStringLiteral("title")), QStringLiteral("Corvane news"));
@@ -267,13 +274,62 @@ TEST(XmlMapping, FaultsOnRepliesItCannotMap)
     }
 }
 
+// pugixml ends a string at a NUL, so a reply with one would be cut short without a word; and it
+// takes names with an empty prefix, which would resolve through the default namespace.
+TEST(XmlMapping, NulCharactersAndEmptyPrefixesAreNotXml)
+{
+    struct Case {
+        const char *name;
+        QByteArray xml;
+    };
+    const QList<Case> cases = {
+        {"NUL after a valid reply", QByteArray("<c><title>t</title></c>\0<garbage", 31)},
+        {"NUL inside a text", QByteArray("<c><title>abc\0def</title></c>", 30)},
+        {"reference to NUL in a text", "<c><title>abc&#0;def</title></c>"},
+        {"hexadecimal reference to NUL in a link", "<c><forumUrl>http://a.example/&#x000;x</forumUrl></c>"},
+        {"reference to NUL in an attribute", "<c title=\"a&#00;b\"/>"},
+        {"NUL in UTF-16", QByteArray("\xff\xfe<\0c\0>\0\0\0<\0/\0c\0>\0", 18)},
+        {"empty prefix declared", "<c xmlns:=\"urn:x\"><title>t</title></c>"},
+        {"element with an empty prefix", "<c><:title>wrong field</:title></c>"},
+        {"attribute with an empty prefix", "<c :title=\"t\"/>"},
+        {"element with an empty local name",
+         "<c xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:>t</dc:></c>"},
+        {"name with two colons", "<c><a:b:title>t</a:b:title></c>"},
+    };
+    for (const Case &c : cases) {
+        const XmlMapping m = map(c.xml, QStringLiteral("/"), &configClass());
+        ASSERT_TRUE(m.fault) << c.name;
+        EXPECT_EQ(m.fault->faultCode, FaultCode::NotXml) << c.name;
+        EXPECT_TRUE(m.value.isAbsent()) << c.name;
+    }
+    // The same in a feed: no entry of a reply with a NUL is delivered.
+    const XmlMapping feedReply =
+        map(QByteArray("<rss><channel><item><title>a</title></item></channel></rss>\0x", 61),
+            QStringLiteral("/::channel/::item"), nullptr, &feedItemClass());
+    ASSERT_TRUE(feedReply.fault);
+    EXPECT_EQ(feedReply.fault->faultCode, FaultCode::NotXml);
+
+    // References that only look alike, and a reply in UTF-16 without a NUL, still map.
+    const auto config = mapOne("<c><title>&#10;&#x30;&#48;0&amp;#0;</title></c>", configClass());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("\n000&#0;"));
+    const QString wide = QStringLiteral("<c><title>wide</title></c>");
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    const auto wideConfig = mapOne(utf16, configClass());
+    ASSERT_TRUE(wideConfig);
+    EXPECT_EQ(wideConfig->text(QStringLiteral("title")), QStringLiteral("wide"));
+}
+
 TEST(XmlMapping, ElementPathSyntax)
 {
     EXPECT_TRUE(ElementPath::parse(u"/")->steps().empty());
-    EXPECT_EQ(ElementPath::parse(u"/::channel/::item")->steps(), (std::vector<std::string>{"channel", "item"}));
+    EXPECT_EQ(ElementPath::parse(u"/::channel/::item")->steps(),
+              (std::vector<std::string>{"channel", "item"}));
     EXPECT_EQ(ElementPath::parse(u"/channel")->steps(), (std::vector<std::string>{"channel"}));
     for (const char16_t *bad : {u"", u"channel", u"/::channel/", u"//item", u"/::a b", u"/::x:y"})
-        EXPECT_FALSE(ElementPath::parse(QStringView(bad)).has_value()) << QString::fromUtf16(bad).toStdString();
+        EXPECT_FALSE(ElementPath::parse(QStringView(bad)).has_value())
+            << QString::fromUtf16(bad).toStdString();
 }
 
 TEST(XmlMapping, EntityDeclarationsAreNeverExpanded)

@@ -338,17 +338,35 @@ TYPED_TEST(RecordPattern, PropertyValidityIsComputedOnFirstDemandOnly)
 
 TYPED_TEST(RecordPattern, ChangedObjectsHoldTheRecordOncePerCall)
 {
-    const auto &first = this->record->getChangedObjects();
-    EXPECT_EQ(first.size(), 1);
-    const auto &second = this->record->getChangedObjects();
-    EXPECT_EQ(&first, &second) << "the backing list itself";
+    EXPECT_EQ(this->record->getChangedObjects().size(), 1);
+    const QList<Value> second = this->record->getChangedObjects();
     ASSERT_EQ(second.size(), 2);
     for (const Value &v : second)
         EXPECT_EQ(v.record().get(), static_cast<platform::valueobjects::IValueObject *>(this->record.get()));
-    EXPECT_EQ(this->record.use_count(), 1) << "the list does not own the record";
     this->record->clearChangedObjects();
-    EXPECT_TRUE(second.isEmpty());
+    EXPECT_EQ(second.size(), 2) << "made afresh at each call: an earlier answer stays as it was";
     EXPECT_EQ(this->record->getChangedObjects().size(), 1);
+}
+
+TYPED_TEST(RecordPattern, AChangedObjectCopiedOutOfTheListKeepsItsRecord)
+{
+    const Value kept = this->record->getChangedObjects().first();
+    const std::weak_ptr<TypeParam> watch = this->record;
+    this->record.reset();
+    ASSERT_NE(kept.record(), nullptr);
+    // A copy that does not own its record reads freed memory here.
+    EXPECT_EQ(kept.record()->recordClass().entityName, this->cls.entityName);
+    EXPECT_FALSE(watch.expired()) << "the copy owns the record";
+}
+
+TYPED_TEST(RecordPattern, ChangedObjectsDoNotKeepTheRecordAlive)
+{
+    const std::weak_ptr<TypeParam> watch = this->record;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(this->record->getChangedObjects().size(), i + 1);
+    EXPECT_EQ(this->record.use_count(), 1) << "the record does not hold itself";
+    this->record.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TYPED_TEST(RecordPattern, ModelSetterAnnouncesOnlyAnotherObject)

@@ -2,6 +2,7 @@
 // What the record tests share: the door to internal members, the records' expected shapes,
 // a recorder of property-change events and a present value for a property of any kind.
 
+#include "platform/valueobjects/AliasHookTrace.h"
 #include "valueObjects/Atom_link.h"
 #include "valueObjects/Channel.h"
 #include "valueObjects/ClubConfig1.h"

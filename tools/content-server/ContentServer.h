@@ -11,23 +11,36 @@
 #include <QList>
 #include <QPair>
 
+#include <optional>
+
 class QHostAddress;
 class QTcpServer;
 
 struct ContentRequest {
     QByteArray method;
-    QByteArray path;  // as sent, percent-encoded
-    QByteArray query; // as sent, percent-encoded, without "?"
+    QByteArray path;        // as sent, percent-encoded
+    QByteArray query;       // as sent, percent-encoded, without "?"
     QByteArray range;       // the Range header, if any
     QByteArray contentType; // the Content-Type header, if any
     QByteArray body;
 };
 
+// A part of a file that is sent as the body, read in chunks while it goes out, so that no
+// request holds a whole file in memory.
+struct FileSlice {
+    QString fileName;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 struct ContentReply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
+    QByteArray body;               // the body, unless it comes from a file
+    std::optional<FileSlice> file; // set: the body is this part of a file
     bool headOnly = false;
+
+    [[nodiscard]] qint64 bodySize() const { return file ? file->length : body.size(); }
 };
 
 class ContentServer : public QAbstractHttpServer {
