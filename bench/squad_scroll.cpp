@@ -211,6 +211,7 @@ void BM_SquadScroll(benchmark::State &state)
         scaledBytes += qint64(image->width()) * image->height() * 4 * dpr * dpr;
     state.counters["cache_MB"] = double(cache.cachedBytes()) / (1024.0 * 1024.0);
     state.counters["cached_pictures"] = cache.cachedCount();
+    state.counters["encoded_MB"] = double(cache.encodedBytes()) / (1024.0 * 1024.0);
     state.counters["rows_scaled_kB"] = double(scaledBytes) / 1024.0;
     state.counters["resident_growth_MB"] = double(afterLoad - before) / (1024.0 * 1024.0);
     state.counters["rows_without_picture"] = missing;

@@ -52,8 +52,8 @@ playerRenderer::playerRenderer(AppContext &context, QWidget *parent)
     m_bmpMask = new QFrame(m_label1);
     m_bmpMask->setObjectName(QStringLiteral("bmpMask"));
     m_bmpMask->setFixedSize(PictureBox + QSize(4, 4));
-    m_bmpMask->setStyleSheet(QStringLiteral("QFrame#bmpMask { border: 2px solid rgba(245, 183, 0, 200);"
-                                            " border-radius: 8px; background: rgba(255, 255, 255, 18); }"));
+    // Its border is drawn with the row's card (see paintEvent): a style sheet would be painted
+    // again for every row of every frame.
     m_theImage = new ui::UrlImage(context.images, m_bmpMask);
     m_theImage->setObjectName(QStringLiteral("theImage"));
     m_theImage->setGeometry(QRect(QPoint(2, 2), PictureBox));
@@ -151,11 +151,13 @@ void playerRenderer::paintEvent(QPaintEvent *)
     struct Cached {
         QSize size;
         qreal ratio = 0;
+        QRect frame;
         QPixmap card;
     };
     static Cached cache;
     const qreal ratio = devicePixelRatioF();
-    if (cache.size != size() || cache.ratio != ratio) {
+    const QRect frame(m_bmpMask->mapTo(this, QPoint(0, 0)), m_bmpMask->size());
+    if (cache.size != size() || cache.ratio != ratio || cache.frame != frame) {
         QPixmap pixmap(size() * ratio);
         pixmap.setDevicePixelRatio(ratio);
         pixmap.fill(Qt::transparent);
@@ -167,8 +169,14 @@ void playerRenderer::paintEvent(QPaintEvent *)
         p.fillPath(path, QColor(8, 20, 34, 200));
         p.setPen(QPen(QColor(255, 255, 255, 36), 1));
         p.drawPath(path);
+        // The picture's frame.
+        QPainterPath border;
+        border.addRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), 8, 8);
+        p.fillPath(border, QColor(255, 255, 255, 18));
+        p.setPen(QPen(QColor(245, 183, 0, 200), 2));
+        p.drawPath(border);
         p.end();
-        cache = {size(), ratio, pixmap};
+        cache = {size(), ratio, frame, pixmap};
     }
     QPainter p(this);
     p.drawPixmap(0, 0, cache.card);
