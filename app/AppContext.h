@@ -17,6 +17,9 @@ class SystemBrowser;
 namespace platform::extensions {
 class Analytics;
 }
+namespace platform::media {
+class AudioBackend;
+}
 namespace platform::ui {
 class ImageCache;
 }
@@ -28,6 +31,8 @@ struct AppContext {
     platform::extensions::Analytics *analytics = nullptr;
     // Pictures of list rows, shared by every screen; made with `network`.
     platform::ui::ImageCache *images = nullptr;
+    // Podcast audio; without one, episodes show but play nothing.
+    platform::media::AudioBackend *audio = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
 

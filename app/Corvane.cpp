@@ -18,6 +18,7 @@
 #include "views/VideoPlayer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
@@ -186,7 +187,8 @@ int Corvane::main(int argc, char **argv)
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
-    AppContext context{settings, &network, &browser, &analytics, &images};
+    media::QtMultimediaBackend audio;
+    AppContext context{settings, &network, &browser, &analytics, &images, &audio};
 
     Corvane window(context);
     window.resize(480, 800);
