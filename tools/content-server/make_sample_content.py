@@ -597,13 +597,20 @@ SQUAD = [
     ("Daniel", "Okafor", "Striker", 9, "Nigeria"),
     ("", "Nen\u00e9", "Midfielder", 10, "Brazil"),
     ("Owen", "Price", "Winger", 11, "Wales"),
+    ("Sol", "Adeyemi", "Midfielder", 12, "England"),
     ("Harvey", "Doyle", "Goalkeeper", 13, "England"),
     ("Joel", "Sutton", "Midfielder", 14, "England"),
+    ("Theo", "Lancaster", "Defender", 15, "England"),
     ("Marcus", "Reid", "Defender", 16, "Jamaica"),
     (" Finn", "O'Leary ", "Forward", 17, "Ireland"),
+    ("Mateus", "Carvalho", "Midfielder", 18, "Portugal"),
     ("Idris", "Bello", "Forward", 19, "France"),
+    ("Yusuf", "Demir", "Winger", 20, "Turkey"),
     ("Noah", "Whitlock", "Defender", 21, "England"),
+    ("Oskar", "Halvorsen", "Forward", 22, "Norway"),
     ("Ellis", "Wright", "Midfielder", 23, "England"),
+    ("Aaron", "Quigley", "Defender", 24, "Northern Ireland"),
+    ("Rory", "Maddox", "Goalkeeper", 25, "Scotland"),
 ]
 
 
@@ -654,6 +661,13 @@ VIDEOS = [
     ("Training: finishing drills with Daniel Okafor", True),
     ("The Quay sings: opening day from the North Terrace", False),
     ("Press conference: Gareth Lowe before Kingsbridge", True),
+    ("Goal of the month: Wright's volley against Saltcote", True),
+    ("Academy: the under-18s' cup run so far", False),
+    ("Behind the scenes: kit launch day at the Quay", True),
+    ("Highlights: Kingsbridge 2-2 Corvane", False),
+    ("Meet the new signing: Oskar Halvorsen", True),
+    ("Corvane Women: the road to the cup final", False),
+    ("Matchday vlog: away end at Marlow & Tidewater", True),
 ]
 
 
