@@ -1,8 +1,11 @@
 #pragma once
-// What the app's screens and services are made with: the settings and the platform services,
-// passed in so that tests can give fakes.
+// What the app's screens and services are made with: the settings, the platform services,
+// passed in so that tests can give fakes, and the app-wide state that the application owns for
+// the run (each test makes its own).
 
 #include "AppSettings.h"
+#include "configs/ClubConfig.h"
+#include "renderers/NewsRendererIconControl.h"
 #include "services/ServiceContext.h"
 
 namespace platform::rpc {
@@ -20,6 +23,8 @@ struct AppContext {
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    ClubConfig clubConfig;
+    NewsRendererIconControl iconControl;
 
     [[nodiscard]] ServiceContext services() const
     {

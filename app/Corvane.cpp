@@ -1,5 +1,6 @@
 #include "Corvane.h"
 
+#include "AppLog.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -67,24 +68,20 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
 
     m_clubConf = std::make_unique<LiveClubConfig>(context.services());
     m_getDataResult = std::make_unique<rpc::CallResponder>();
-    m_clubConf->addEventListener(rpc::ResultEvent::Type, [this](const Event &e) {
-        clubConf_result(static_cast<const rpc::ResultEvent &>(e));
-    });
-    m_clubConf->addEventListener(rpc::FaultEvent::Type, [this](const Event &e) {
-        clubConf_fault(static_cast<const rpc::FaultEvent &>(e));
-    });
+    m_subscriptions +=
+        listen<rpc::ResultEvent>(*m_clubConf, [this](const rpc::ResultEvent &e) { clubConf_result(e); });
+    m_subscriptions +=
+        listen<rpc::FaultEvent>(*m_clubConf, [this](const rpc::FaultEvent &e) { clubConf_fault(e); });
 
-    addEventListener(ui::EventType::Initialize, [this](const Event &) { initializeHandler(); });
-    addEventListener(ui::EventType::CreationComplete, [this](const Event &) { creationCompleteHandler(); });
+    m_subscriptions +=
+        listen<ui::InitializeEvent>(*this, [this](const ui::InitializeEvent &) { initializeHandler(); });
+    m_subscriptions += listen<ui::CreationCompleteEvent>(
+        *this, [this](const ui::CreationCompleteEvent &) { creationCompleteHandler(); });
 
     setSkin(new skinnedTVNAWithAds);
 }
 
-Corvane::~Corvane()
-{
-    // The table's request must not outlive the network access it was sent through.
-    NewsRendererIconControl::configure(nullptr, QUrl());
-}
+Corvane::~Corvane() = default;
 
 skinnedTVNAWithAds *Corvane::theSkin() const
 {
@@ -99,7 +96,8 @@ void Corvane::initializeHandler()
 
 void Corvane::creationCompleteHandler()
 {
-    addEventListener(ui::EventType::Change, [this](const Event &) { tabsChangedHandler(); });
+    m_subscriptions +=
+        listen<ui::IndexChangeEvent>(*this, [this](const ui::IndexChangeEvent &) { tabsChangedHandler(); });
     m_hasLoaded = true;
     // Only possible when the configuration came first and push handling reported a story.
     if (m_AutoLoaditem) {
@@ -121,11 +119,12 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
     if (!record) {
         // Every later step and the screens made after it read the record: without one the
         // app cannot run, which is what the no-connection alert tells the supporter.
+        qCWarning(lcApp) << "the configuration reply holds no club configuration; input stays disabled";
         showNoConnection();
         return;
     }
     setInputEnabled(true);
-    ClubConfig::apply(record);
+    m_context.clubConfig.apply(record);
     m_toolBarColour = ClubConfig::colourNumber(record->subColour1());
     if (auto *s = theSkin())
         s->initSkin();
@@ -134,8 +133,8 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         addNavigator(
             new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
     }
-    NewsRendererIconControl::configure(m_context.network, m_context.settings.mainBase);
-    NewsRendererIconControl::loadFeed();
+    m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
+    m_context.iconControl.loadFeed();
     tabBar()->setBaseColour(QRgb(0xFF000000u | quint32(m_toolBarColour)));
     doGCMInit();
     if (m_context.analytics)
@@ -143,8 +142,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
                                    QCoreApplication::applicationVersion());
 }
 
-void Corvane::clubConf_faultHandler(const rpc::FaultEvent &)
+void Corvane::clubConf_faultHandler(const rpc::FaultEvent &event)
 {
+    qCWarning(lcApp).noquote() << "no club configuration (" << event.faultCode() << "); input stays disabled";
     showNoConnection();
 }
 

@@ -72,4 +72,5 @@ private:
     bool m_hasLoaded = false;
     std::optional<StoryLink> m_AutoLoaditem;
     QIcon m_podcastIcon;
+    platform::Subscriptions m_subscriptions;
 };

@@ -41,11 +41,11 @@ const QString SourceNames = QStringLiteral(
     "Corvane FC,Harbour Gazette,Harbour Gazette,Tidewater Sport,Corvane Echo,Lantern FM,The Raven Zine,"
     "Coast Wire,Coastal League,Quay Radio");
 
-void configureSources()
+void configureSources(ClubConfig &config)
 {
     // As the app cuts them: "allsources" and "All" first, then the ten.
-    ClubConfig::sources = ClubConfig::cutSourceList(QStringLiteral("allsources"), SourceTokens);
-    ClubConfig::sourceNames = ClubConfig::cutSourceList(QStringLiteral("All"), SourceNames);
+    config.sources = ClubConfig::cutSourceList(QStringLiteral("allsources"), SourceTokens);
+    config.sourceNames = ClubConfig::cutSourceList(QStringLiteral("All"), SourceNames);
 }
 
 QString token(int i)
@@ -81,11 +81,11 @@ CollectionPtr collectionOf(const std::vector<std::shared_ptr<Item>> &items)
     return std::make_shared<collections::ArrayCollection>(values);
 }
 
-std::vector<std::shared_ptr<Item>> storiesWithSources()
+std::vector<std::shared_ptr<Item>> storiesWithSources(const ClubConfig &config)
 {
     auto items = makeStories();
     for (const auto &item : items)
-        item->description(CorvaneHomeView::processStorySource(*item));
+        item->description(config.sourceNameOf(item->link()));
     return items;
 }
 
@@ -112,7 +112,8 @@ bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
 
 void BM_SourceLookup(benchmark::State &state)
 {
-    configureSources();
+    ClubConfig config;
+    configureSources(config);
     const auto items = makeStories();
     for (auto _ : state) {
         state.PauseTiming();
@@ -120,12 +121,11 @@ void BM_SourceLookup(benchmark::State &state)
             item->description(std::nullopt); // a reply brings stories without a source name
         state.ResumeTiming();
         for (const auto &item : items)
-            item->description(CorvaneHomeView::processStorySource(*item));
+            item->description(config.sourceNameOf(item->link()));
     }
     if (items.back()->description() != u"Quay Radio")
         state.SkipWithError("wrong source name");
     state.SetItemsProcessed(state.iterations() * Stories);
-    ClubConfig::reset();
 }
 
 // One pick in the drop-down: the filter by a display name shared by two sources, then refresh.
@@ -138,15 +138,15 @@ void filterOnce(collections::ArrayCollection &stories)
 
 void BM_Filter(benchmark::State &state)
 {
-    configureSources();
-    const auto items = storiesWithSources();
+    ClubConfig config;
+    configureSources(config);
+    const auto items = storiesWithSources(config);
     const CollectionPtr stories = collectionOf(items);
     for (auto _ : state)
         filterOnce(*stories);
     if (stories->length() != Stories / 5)
         state.SkipWithError("wrong filtered length");
     state.SetItemsProcessed(state.iterations() * Stories);
-    ClubConfig::reset();
 }
 
 ui::List *newsList()
@@ -162,8 +162,9 @@ ui::List *newsList()
 
 void BM_FilterWithList(benchmark::State &state)
 {
-    configureSources();
-    const auto items = storiesWithSources();
+    ClubConfig config;
+    configureSources(config);
+    const auto items = storiesWithSources(config);
     const CollectionPtr stories = collectionOf(items);
     std::unique_ptr<ui::List> list(newsList());
     list->setDataProvider(stories);
@@ -175,13 +176,13 @@ void BM_FilterWithList(benchmark::State &state)
         filterOnce(*stories);
     }
     state.SetItemsProcessed(state.iterations() * Stories);
-    ClubConfig::reset();
 }
 
 void BM_ListRefill(benchmark::State &state)
 {
-    configureSources();
-    const auto items = storiesWithSources();
+    ClubConfig config;
+    configureSources(config);
+    const auto items = storiesWithSources(config);
     // Each reply brings a collection of its own.
     const CollectionPtr replies[] = {collectionOf(items), collectionOf(items)};
     std::unique_ptr<ui::List> list(newsList());
@@ -196,7 +197,6 @@ void BM_ListRefill(benchmark::State &state)
         benchmark::DoNotOptimize(frame.constBits());
     }
     state.counters["renderers"] = list->rendererCount();
-    ClubConfig::reset();
 }
 
 // A feed of the given stories as the news service answers it.
@@ -227,7 +227,6 @@ QByteArray feed()
 
 void BM_WholeReply(benchmark::State &state)
 {
-    configureSources();
     testsupport::LoopbackServer server;
     const QByteArray body = feed();
     server.respond(testsupport::NewsPath, body);
@@ -237,6 +236,7 @@ void BM_WholeReply(benchmark::State &state)
     context.settings.mainBase = server.url();
     context.settings.secondBase = server.url();
     context.network = &network;
+    configureSources(context.clubConfig);
     HomeView view(context);
     view.resize(480, 704);
     view.show();
@@ -256,7 +256,6 @@ void BM_WholeReply(benchmark::State &state)
         state.SkipWithError("wrong number of stories");
     state.SetItemsProcessed(state.iterations() * Stories);
     state.SetBytesProcessed(state.iterations() * body.size());
-    ClubConfig::reset();
 }
 
 BENCHMARK(BM_SourceLookup)->Unit(benchmark::kMicrosecond);

@@ -111,7 +111,8 @@ void BM_ItemSetTextWithListener(benchmark::State &state)
 {
     auto item = std::make_shared<Item>();
     int seen = 0;
-    item->addPropertyListener(QStringLiteral("title"), [&seen](const platform::Event &) { ++seen; });
+    const platform::Subscription listening = item->addPropertyListener(
+        QStringLiteral("title"), [&seen](const platform::PropertyChangeEvent &) { ++seen; });
     const QString a = QStringLiteral("first title");
     const QString b = QStringLiteral("second title");
     bool flip = false;

@@ -79,36 +79,34 @@ public:
     // shared one shows what is left when the connection is already open.
     bool run(bool freshNetwork, double *constructMs, double *startMs, double *totalMs)
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         std::unique_ptr<platform::rpc::NetworkAccess> fresh;
         if (freshNetwork)
             fresh = std::make_unique<platform::rpc::NetworkAccess>();
         platform::rpc::NetworkAccess *network = freshNetwork ? fresh.get() : &shared;
-        AppContext context;
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.url();
-        context.settings.secondBase = server.url();
-        context.network = network;
-        context.browser = &browser;
-        context.analytics = &analytics;
+        // Goes before the network it was made with.
+        auto context = std::make_unique<AppContext>();
+        context->settings = AppSettings::defaults();
+        context->settings.mainBase = server.url();
+        context->settings.secondBase = server.url();
+        context->network = network;
+        context->browser = &browser;
+        context->analytics = &analytics;
 
         QElapsedTimer clock;
         clock.start();
-        auto app = std::make_unique<Corvane>(context);
+        auto app = std::make_unique<Corvane>(*context);
         *constructMs = double(clock.nsecsElapsed()) / 1e6;
         app->resize(480, 800);
         app->start();
         *startMs = double(clock.nsecsElapsed()) / 1e6;
-        const bool applied = runUntil([&] { return app->isInputEnabled() && ClubConfig::theConfig; });
+        const bool applied = runUntil([&] { return app->isInputEnabled() && context->clubConfig.theConfig; });
         *totalMs = double(clock.nsecsElapsed()) / 1e6;
 
         app.reset();
         drain();
+        context.reset();
         fresh.reset();
         drain();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         return applied;
     }
 

@@ -57,9 +57,18 @@ void ClubConfig::apply(const std::shared_ptr<ClubConfig1> &record)
     }
 }
 
-void ClubConfig::reset()
+std::optional<QString> ClubConfig::sourceNameOf(const std::optional<QString> &link) const
 {
-    theConfig.reset();
-    sources.reset();
-    sourceNames.reset();
+    if (!sources)
+        return QString();
+    if (!link)
+        return QString();
+    for (qsizetype i = 0; i < sources->size(); ++i) {
+        if (link->contains(sources->at(i))) {
+            if (sourceNames && i < sourceNames->size())
+                return sourceNames->at(i);
+            return std::nullopt;
+        }
+    }
+    return QString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The club's settings for the whole run: the compiled-in club id, and the configuration record
-// with the news-source lists cut from it once it has arrived.
+// with the news-source lists cut from it once it has arrived. The application owns one, in its
+// AppContext; every screen reads it from there.
 
 #include <QString>
 #include <QStringList>
@@ -12,13 +13,13 @@ class ClubConfig1;
 
 class ClubConfig {
 public:
-    ClubConfig() = delete;
-
     static constexpr int ClubServerId = 49;
 
-    static inline std::shared_ptr<ClubConfig1> theConfig;
-    static inline std::optional<QStringList> sources;
-    static inline std::optional<QStringList> sourceNames;
+    // Unset until the configuration arrives.
+    std::shared_ptr<ClubConfig1> theConfig;
+    // Paired by position, "allsources" and "All" first; unset when the record has no news sources.
+    std::optional<QStringList> sources;
+    std::optional<QStringList> sourceNames;
 
     // The colour number of a colour field: decimal digits (a fraction is cut off) or hexadecimal
     // digits after 0x, blanks around ignored; anything else is 0, black. Always 0..0xFFFFFF.
@@ -29,8 +30,9 @@ public:
     [[nodiscard]] static QStringList cutSourceList(const QString &first, const std::optional<QString> &text);
 
     // Stores the record and, when its newsSources is a non-empty text, the two source lists.
-    static void apply(const std::shared_ptr<ClubConfig1> &record);
+    void apply(const std::shared_ptr<ClubConfig1> &record);
 
-    // Back to the state at start-up; for tests that play several runs in one process.
-    static void reset();
+    // The display name of the first source, in list order, whose token the link contains; the
+    // empty text when none does or there are no sources, absent when that source has no name.
+    [[nodiscard]] std::optional<QString> sourceNameOf(const std::optional<QString> &link) const;
 };

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The table's one request goes through this client; it lives as long as the configuration.
-std::unique_ptr<platform::rpc::HttpClient> s_client;
-
 // True when the element is named `name` in no namespace: no prefix, and no default namespace
 // declared on it or an ancestor (xmlns="" undeclares one).
 bool isPlain(const pugi::xml_node &element, const char *name)
@@ -37,47 +34,50 @@ QString childText(const pugi::xml_node &source, const char *name)
 
 } // namespace
 
+NewsRendererIconControl::NewsRendererIconControl() = default;
+NewsRendererIconControl::~NewsRendererIconControl() = default;
+
 void NewsRendererIconControl::configure(platform::rpc::NetworkAccess *network, const QUrl &mainBase)
 {
-    s_client = network ? std::make_unique<platform::rpc::HttpClient>(*network) : nullptr;
-    s_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
+    m_client = network ? std::make_unique<platform::rpc::HttpClient>(*network) : nullptr;
+    m_mainBase = mainBase.toString(QUrl::StripTrailingSlash);
 }
 
-QString NewsRendererIconControl::FEEDURLBASE()
+QString NewsRendererIconControl::FEEDURLBASE() const
 {
-    return s_mainBase + QStringLiteral("/feedmill/feeds/");
+    return m_mainBase + QStringLiteral("/feedmill/feeds/");
 }
-QString NewsRendererIconControl::ICONURLBASE()
+QString NewsRendererIconControl::ICONURLBASE() const
 {
-    return s_mainBase + QStringLiteral("/feedmill/icons/");
+    return m_mainBase + QStringLiteral("/feedmill/icons/");
 }
 
 void NewsRendererIconControl::loadFeed()
 {
-    s_feedControlXML = FEEDURLBASE() + QString::number(ClubConfig::ClubServerId) + QStringLiteral(".xml");
-    if (!s_client)
+    m_feedControlXML = FEEDURLBASE() + QString::number(ClubConfig::ClubServerId) + QStringLiteral(".xml");
+    if (!m_client)
         return;
-    auto call = s_client->get(QUrl(s_feedControlXML));
+    auto call = m_client->get(QUrl(m_feedControlXML));
     // Failures are ignored: the table stays as it was, and lookups answer "other.png".
-    call->addEventListener(platform::rpc::HttpCompleteEvent::Type, [](const platform::Event &e) {
-        const auto &complete = static_cast<const platform::rpc::HttpCompleteEvent &>(e);
-        if (complete.status() >= 200 && complete.status() < 300)
-            processXML(complete.body());
-    });
+    m_reply = platform::listen<platform::rpc::HttpCompleteEvent>(
+        *call, [this](const platform::rpc::HttpCompleteEvent &complete) {
+            if (complete.status() >= 200 && complete.status() < 300)
+                processXML(complete.body());
+        });
 }
 
-QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link)
+QString NewsRendererIconControl::getIconFile(const std::optional<QString> &link) const
 {
-    if (!link || link->isEmpty() || !s_loaded)
+    if (!link || link->isEmpty() || !m_loaded)
         return QStringLiteral("other.png");
-    for (const Source &source : s_sources) {
+    for (const Source &source : m_sources) {
         if (link->contains(source.matchText))
             return source.icon;
     }
     return QStringLiteral("other.png");
 }
 
-QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link)
+QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link) const
 {
     return ICONURLBASE() + getIconFile(link);
 }
@@ -96,15 +96,6 @@ void NewsRendererIconControl::processXML(const QByteArray &text)
         if (child.type() == pugi::node_element && isPlain(child, "source"))
             sources.push_back({childText(child, "matchText"), childText(child, "icon")});
     }
-    s_sources = std::move(sources);
-    s_loaded = true;
-}
-
-void NewsRendererIconControl::reset()
-{
-    s_client.reset();
-    s_mainBase.clear();
-    s_feedControlXML.clear();
-    s_sources.clear();
-    s_loaded = false;
+    m_sources = std::move(sources);
+    m_loaded = true;
 }

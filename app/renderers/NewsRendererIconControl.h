@@ -1,6 +1,9 @@
 #pragma once
 // The app-wide news-source table: maps a story's link to the icon of its news source.
 // Loaded once after the club configuration arrives; lookups answer at once from what is loaded.
+// The application owns one, in its AppContext.
+
+#include "platform/events/EventDispatcher.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,33 +20,36 @@ class HttpClient;
 
 class NewsRendererIconControl {
 public:
-    NewsRendererIconControl() = delete;
+    NewsRendererIconControl();
+    ~NewsRendererIconControl();
+    NewsRendererIconControl(const NewsRendererIconControl &) = delete;
+    NewsRendererIconControl &operator=(const NewsRendererIconControl &) = delete;
 
     // Where the table and the icons live; called once by the application before loadFeed.
-    static void configure(platform::rpc::NetworkAccess *network, const QUrl &mainBase);
+    void configure(platform::rpc::NetworkAccess *network, const QUrl &mainBase);
 
-    [[nodiscard]] static QString FEEDURLBASE();
-    [[nodiscard]] static QString ICONURLBASE();
-    [[nodiscard]] static const QString &FeedControlXML() { return s_feedControlXML; }
+    [[nodiscard]] QString FEEDURLBASE() const;
+    [[nodiscard]] QString ICONURLBASE() const;
+    [[nodiscard]] const QString &FeedControlXML() const { return m_feedControlXML; }
 
-    static void loadFeed();
-    [[nodiscard]] static QString getIconFile(const std::optional<QString> &link);
-    [[nodiscard]] static QString getIconURL(const std::optional<QString> &link);
+    void loadFeed();
+    [[nodiscard]] QString getIconFile(const std::optional<QString> &link) const;
+    [[nodiscard]] QString getIconURL(const std::optional<QString> &link) const;
 
     // The completion handler of the table request: a reply that is not XML leaves the table as it was.
-    static void processXML(const QByteArray &text);
+    void processXML(const QByteArray &text);
 
-    [[nodiscard]] static bool isLoaded() { return s_loaded; }
-    // Back to the state at start-up; for tests that play several runs in one process.
-    static void reset();
+    [[nodiscard]] bool isLoaded() const { return m_loaded; }
 
 private:
     struct Source {
         QString matchText;
         QString icon;
     };
-    static inline QString s_mainBase;
-    static inline QString s_feedControlXML;
-    static inline std::vector<Source> s_sources;
-    static inline bool s_loaded = false;
+    std::unique_ptr<platform::rpc::HttpClient> m_client;
+    platform::Subscription m_reply;
+    QString m_mainBase;
+    QString m_feedControlXML;
+    std::vector<Source> m_sources;
+    bool m_loaded = false;
 };

@@ -68,19 +68,18 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
     m_biLoading->setObjectName(QStringLiteral("biLoading"));
     m_biLoading->setFixedSize(40, 40);
 
-    m_newsByClub->addEventListener(rpc::ResultEvent::Type, [this](const Event &e) {
-        newsByClub_result(static_cast<const rpc::ResultEvent &>(e));
-    });
-    m_newsByClub->addEventListener(rpc::FaultEvent::Type, [this](const Event &e) {
-        newsByClub_fault(static_cast<const rpc::FaultEvent &>(e));
-    });
-    m_dlFilter->addEventListener(ui::EventType::Change, [this](const Event &) { dlFilter_changeHandler(); });
-    m_lsNews->addEventListener(ui::EventType::Change, [this](const Event &e) {
-        lsNews_changeHandler(static_cast<const ui::IndexChangeEvent &>(e).newIndex());
-    });
-    m_lsNews->addEventListener(ui::EventType::MouseUp, [this](const Event &) { lsNews_mouseUpHandler(); });
-    addEventListener(ui::EventType::CreationComplete,
-                     [this](const Event &) { view1_creationCompleteHandler(); });
+    m_subscriptions +=
+        listen<rpc::ResultEvent>(*m_newsByClub, [this](const rpc::ResultEvent &e) { newsByClub_result(e); });
+    m_subscriptions +=
+        listen<rpc::FaultEvent>(*m_newsByClub, [this](const rpc::FaultEvent &e) { newsByClub_fault(e); });
+    m_subscriptions += listen<ui::IndexChangeEvent>(
+        *m_dlFilter, [this](const ui::IndexChangeEvent &) { dlFilter_changeHandler(); });
+    m_subscriptions += listen<ui::IndexChangeEvent>(
+        *m_lsNews, [this](const ui::IndexChangeEvent &e) { lsNews_changeHandler(e.newIndex()); });
+    m_subscriptions +=
+        listen<ui::MouseUpEvent>(*m_lsNews, [this](const ui::MouseUpEvent &) { lsNews_mouseUpHandler(); });
+    m_subscriptions += listen<ui::CreationCompleteEvent>(
+        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -90,9 +89,8 @@ CorvaneHomeView::~CorvaneHomeView() = default;
 void CorvaneHomeView::view1_creationCompleteHandler()
 {
     getData();
-    m_lsNews->scroller().addEventListener(PropertyChangeEvent::Type, [this](const Event &e) {
-        handleScroll(static_cast<const PropertyChangeEvent &>(e));
-    });
+    m_subscriptions += listen<PropertyChangeEvent>(m_lsNews->scroller(),
+                                                   [this](const PropertyChangeEvent &e) { handleScroll(e); });
 }
 
 void CorvaneHomeView::getData()
@@ -118,7 +116,7 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
     m_lsNews->setDataProvider(m_newsSource);
 
     QList<Value> names;
-    for (const QString &name : ClubConfig::sourceNames.value_or(QStringList()))
+    for (const QString &name : m_context.clubConfig.sourceNames.value_or(QStringList()))
         names << Value(name);
     m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>(names));
     m_dlFilter->setSelectedIndex(0);
@@ -134,21 +132,9 @@ void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &)
     }
 }
 
-std::optional<QString> CorvaneHomeView::processStorySource(const Item &story)
+std::optional<QString> CorvaneHomeView::processStorySource(const Item &story) const
 {
-    if (!ClubConfig::sources)
-        return QString();
-    const QString link = story.link().value_or(QString());
-    const QStringList &sources = *ClubConfig::sources;
-    for (qsizetype i = 0; i < sources.size(); ++i) {
-        if (story.link() && link.contains(sources[i])) {
-            const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
-            if (i < names.size())
-                return names[i];
-            return std::nullopt;
-        }
-    }
-    return QString();
+    return m_context.clubConfig.sourceNameOf(story.link());
 }
 
 void CorvaneHomeView::handleScroll(const PropertyChangeEvent &event)
@@ -185,7 +171,7 @@ void CorvaneHomeView::dlFilter_changeHandler()
     if (!m_newsSource)
         return;
     const int picked = m_dlFilter->selectedIndex();
-    const QStringList names = ClubConfig::sourceNames.value_or(QStringList());
+    const QStringList names = m_context.clubConfig.sourceNames.value_or(QStringList());
     if (picked <= 0 || picked >= names.size()) {
         m_newsSource->setFilterFunction(nullptr);
     } else {

@@ -45,7 +45,7 @@ public:
     // The display name of the first configured source whose token occurs in the story's link;
     // the empty text when none does or no sources are configured; absent when the matching
     // token has no display name at its position.
-    [[nodiscard]] static std::optional<QString> processStorySource(const Item &story);
+    [[nodiscard]] std::optional<QString> processStorySource(const Item &story) const;
 
     [[nodiscard]] platform::ui::List *lsNews() const { return m_lsNews; }
     [[nodiscard]] platform::ui::DropDownList *dlFilter() const { return m_dlFilter; }
@@ -90,4 +90,5 @@ private:
     bool _refreshing = false;
     int m_stripHeight = 0;
     bool m_stripInLayout = false;
+    platform::Subscriptions m_subscriptions;
 };

@@ -46,25 +46,23 @@ NewsStory::NewsStory(AppContext &context, QWidget *parent) : ui::View(parent), m
     connect(m_btNextPage, &QToolButton::clicked, this, &NewsStory::btNextPage_clickHandler);
     connect(m_button1, &QToolButton::clicked, this, &NewsStory::button1_clickHandler);
 
-    addEventListener(ui::EventType::CreationComplete,
-                     [this](const Event &) { view1_creationCompleteHandler(); });
-    addEventListener(ui::EventType::UpdateComplete, [this](const Event &) { resizeWebView(); });
-    addEventListener(ui::EventType::BackKeyPressed,
-                     [this](const Event &e) { view1_backKeyPressedHandler(e); });
+    m_subscriptions += listen<ui::CreationCompleteEvent>(
+        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+    m_subscriptions +=
+        listen<ui::UpdateCompleteEvent>(*this, [this](const ui::UpdateCompleteEvent &) { resizeWebView(); });
+    m_subscriptions += listen<ui::BackKeyPressedEvent>(
+        *this, [this](const ui::BackKeyPressedEvent &e) { view1_backKeyPressedHandler(e); });
     // A native view lies over everything: it must not float over another tab or a screen
     // pushed above this one.
-    addEventListener(ui::EventType::ViewDeactivate, [this](const Event &) {
+    m_subscriptions += listen<ui::ViewDeactivateEvent>(*this, [this](const ui::ViewDeactivateEvent &) {
         if (m_webView)
             m_webView->setViewPort(QRect());
     });
-    addEventListener(ui::EventType::ViewActivate, [this](const Event &) { resizeWebView(); });
+    m_subscriptions +=
+        listen<ui::ViewActivateEvent>(*this, [this](const ui::ViewActivateEvent &) { resizeWebView(); });
 }
 
-NewsStory::~NewsStory()
-{
-    if (m_theParent && m_resizeListener)
-        m_theParent->removeEventListener(m_resizeListener);
-}
+NewsStory::~NewsStory() = default;
 
 NewsStory::Story NewsStory::story() const
 {
@@ -95,8 +93,8 @@ void NewsStory::view1_creationCompleteHandler()
     if (m_theParent) {
         m_scaleFactor =
             m_theParent->runtimeDPI() / double(ui::TabbedViewNavigatorApplication::applicationDPI());
-        m_resizeListener = m_theParent->addEventListener(ui::EventType::Resize,
-                                                         [this](const Event &) { view1_resizeHandler(); });
+        m_subscriptions +=
+            listen<ui::ResizeEvent>(*m_theParent, [this](const ui::ResizeEvent &) { view1_resizeHandler(); });
     }
     const Story s = story();
     setTitle(s.title.value_or(QString()));
@@ -105,8 +103,8 @@ void NewsStory::view1_creationCompleteHandler()
     m_webView = std::make_unique<web::StageWebView>();
     resizeWebView();
     m_webView->setStage(window());
-    m_webView->addEventListener(web::StageWebView::LocationChange,
-                                [this](const Event &) { locationChangedHandler(); });
+    m_webSubscription = listen<web::LocationChangeEvent>(
+        *m_webView, [this](const web::LocationChangeEvent &) { locationChangedHandler(); });
     m_webView->loadURL(s.link.value_or(QString()));
 }
 
@@ -158,8 +156,8 @@ void NewsStory::button1_clickHandler()
         navigator()->popView(ui::ViewTransition::Slide);
 }
 
-void NewsStory::view1_backKeyPressedHandler(const Event &event)
+void NewsStory::view1_backKeyPressedHandler(const ui::BackKeyPressedEvent &event)
 {
-    ui::preventDefault(event);
+    event.preventDefault();
     button1_clickHandler();
 }

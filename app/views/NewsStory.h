@@ -3,6 +3,7 @@
 // tweet's link. The page lies in a web view below the action bar, with back, forward and close.
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/ui/UiEvents.h"
 #include "platform/ui/View.h"
 
 #include <QPointer>
@@ -48,7 +49,7 @@ protected:
     void btPrevPage_clickHandler();
     void btNextPage_clickHandler();
     void button1_clickHandler();
-    void view1_backKeyPressedHandler(const platform::Event &event);
+    void view1_backKeyPressedHandler(const platform::ui::BackKeyPressedEvent &event);
 
 private:
     struct Story {
@@ -64,5 +65,6 @@ private:
     QToolButton *m_btPrevPage;
     QToolButton *m_btNextPage;
     QToolButton *m_button1;
-    platform::EventDispatcher::ListenerId m_resizeListener = 0;
+    platform::Subscriptions m_subscriptions;
+    platform::Subscription m_webSubscription;
 };

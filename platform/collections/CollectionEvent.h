@@ -9,7 +9,7 @@ namespace platform::collections {
 
 class CollectionEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("collectionChange");
+    static inline const EventKey Type{"collectionChange"};
     enum class Kind { Add, Remove, Replace, Move, Reset, Refresh };
 
     CollectionEvent(Kind kind, int location, QList<Value> items = {}, int oldLocation = -1,

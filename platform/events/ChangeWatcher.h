@@ -1,6 +1,6 @@
 #pragma once
-// Calls a handler each time a dispatcher announces a change of one named property.
-// Stops watching when destroyed; the host must outlive the watcher or call unwatch first.
+// Calls a handler each time a dispatcher announces a change of one named property. Stops
+// watching when destroyed or unwatched; the host may go first.
 
 #include "platform/events/EventDispatcher.h"
 
@@ -10,19 +10,18 @@ class ChangeWatcher {
 public:
     using Handler = std::function<void(const PropertyChangeEvent &)>;
 
-    ChangeWatcher(EventDispatcher &host, const QString &property, Handler handler);
-    ~ChangeWatcher() { unwatch(); }
-    ChangeWatcher(const ChangeWatcher &) = delete;
-    ChangeWatcher &operator=(const ChangeWatcher &) = delete;
+    ChangeWatcher(EventDispatcher &host, const QString &property, Handler handler)
+        : m_property(property), m_subscription(listenProperty(host, property, std::move(handler)))
+    {
+    }
 
-    void unwatch();
+    void unwatch() { m_subscription.reset(); }
     [[nodiscard]] const QString &property() const { return m_property; }
-    [[nodiscard]] bool isWatching() const { return m_host != nullptr; }
+    [[nodiscard]] bool isWatching() const { return m_subscription.isActive(); }
 
 private:
-    EventDispatcher *m_host;
     QString m_property;
-    EventDispatcher::ListenerId m_id;
+    Subscription m_subscription;
 };
 
 } // namespace platform

@@ -1,34 +1,61 @@
 #pragma once
-// Events dispatched through an EventDispatcher, and the property-change event.
+// Events dispatched through an EventDispatcher, their keys, and the property-change event.
 
 #include "platform/events/Value.h"
 
 #include <QString>
 
+#include <vector>
+
 namespace platform {
 
 class EventDispatcher;
 
+// The identity of one event class. Listeners match events by the key object itself, never by its
+// name, so two classes cannot be confused even if someone gives them the same name; the name is for
+// logs, and EventKey::all() lets a test check that the names are unique as well.
+class EventKey {
+public:
+    explicit EventKey(const char *name);
+    EventKey(const EventKey &) = delete;
+    EventKey &operator=(const EventKey &) = delete;
+    ~EventKey() = default;
+
+    [[nodiscard]] const char *name() const { return m_name; }
+    [[nodiscard]] QString text() const { return QString::fromLatin1(m_name); }
+
+    // Every key of the program, in the order of their construction.
+    [[nodiscard]] static const std::vector<const EventKey *> &all();
+
+    friend bool operator==(const EventKey &a, const EventKey &b) { return &a == &b; }
+
+private:
+    const char *m_name;
+};
+
 class Event {
 public:
-    explicit Event(QString type) : m_type(std::move(type)) {}
     virtual ~Event() = default;
-    Event(const Event &) = default;
-    Event &operator=(const Event &) = default;
 
-    [[nodiscard]] const QString &type() const { return m_type; }
+    [[nodiscard]] const EventKey &type() const { return *m_type; }
     // The dispatcher that is dispatching the event; set by dispatchEvent.
     [[nodiscard]] EventDispatcher *target() const { return m_target; }
 
+protected:
+    // Only event classes make events, each with its own key.
+    explicit Event(const EventKey &type) : m_type(&type) {}
+    Event(const Event &) = default;
+    Event &operator=(const Event &) = default;
+
 private:
     friend class EventDispatcher;
-    QString m_type;
+    const EventKey *m_type;
     mutable EventDispatcher *m_target = nullptr;
 };
 
-class PropertyChangeEvent : public Event {
+class PropertyChangeEvent final : public Event {
 public:
-    static inline const QString Type = QStringLiteral("propertyChange");
+    static inline const EventKey Type{"propertyChange"};
     enum class Kind { Update, Delete };
 
     PropertyChangeEvent(Kind kind, EventDispatcher *source, QString property, Value oldValue, Value newValue)

@@ -16,7 +16,7 @@ using AsyncTokenPtr = std::shared_ptr<AsyncToken>;
 // "result": a call's mapped result, dispatched by its token, then its service.
 class ResultEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("result");
+    static inline const EventKey Type{"result"};
     ResultEvent(Value result, AsyncTokenPtr token)
         : Event(Type), m_result(std::move(result)), m_token(std::move(token))
     {
@@ -32,7 +32,7 @@ private:
 // "fault": why a call failed, dispatched by its token, then its service.
 class FaultEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("fault");
+    static inline const EventKey Type{"fault"};
     FaultEvent(Fault fault, AsyncTokenPtr token)
         : Event(Type), m_fault(std::move(fault)), m_token(std::move(token))
     {

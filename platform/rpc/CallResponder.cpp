@@ -11,8 +11,7 @@ void CallResponder::release()
 {
     if (!m_token)
         return;
-    m_token->removeEventListener(m_resultId);
-    m_token->removeEventListener(m_faultId);
+    m_tokenSubscriptions.clear();
     m_token.reset();
 }
 
@@ -24,13 +23,11 @@ void CallResponder::token(AsyncTokenPtr token)
     m_token = std::move(token);
     if (!m_token)
         return;
-    m_resultId = m_token->addEventListener(ResultEvent::Type, [this](const Event &e) {
-        const auto &event = static_cast<const ResultEvent &>(e);
+    m_tokenSubscriptions += listen<ResultEvent>(*m_token, [this](const ResultEvent &event) {
         m_lastResult = event.result();
         dispatchEvent(ResultEvent(event.result(), event.token()));
     });
-    m_faultId = m_token->addEventListener(FaultEvent::Type, [this](const Event &e) {
-        const auto &event = static_cast<const FaultEvent &>(e);
+    m_tokenSubscriptions += listen<FaultEvent>(*m_token, [this](const FaultEvent &event) {
         dispatchEvent(FaultEvent(event.fault(), event.token()));
     });
 }

@@ -25,8 +25,7 @@ private:
     void release();
 
     AsyncTokenPtr m_token;
-    ListenerId m_resultId = 0;
-    ListenerId m_faultId = 0;
+    Subscriptions m_tokenSubscriptions;
     Value m_lastResult;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/rpc/HTTPMultiService.h"
 
+#include "platform/rpc/RpcLog.h"
+
 #include "platform/rpc/HttpClient.h"
 
 #include <QTimer>
@@ -167,6 +169,10 @@ void HTTPMultiService::deliverResult(const AsyncTokenPtr &token, Value result)
 
 void HTTPMultiService::deliverFault(const AsyncTokenPtr &token, Fault fault)
 {
+    // The detail is the operation's address without query or user info; the fault string can
+    // quote a whole address, so it is left out.
+    qCWarning(lcRpc).noquote() << "operation" << token->operationName() << "failed:" << fault.faultCode
+                               << "status" << fault.httpStatus << fault.faultDetail;
     const FaultEvent event(std::move(fault), token);
     token->applyFault(event);
     dispatchEvent(event);

@@ -23,9 +23,9 @@ void HTTPServiceWrapper::forward()
 {
     if (!m_serviceControl)
         return;
-    // The control dies with this wrapper, so its listeners never outlive it.
-    m_serviceControl->addEventListener(ResultEvent::Type, [this](const Event &e) { dispatchEvent(e); });
-    m_serviceControl->addEventListener(FaultEvent::Type, [this](const Event &e) { dispatchEvent(e); });
+    m_forwarding +=
+        listen<ResultEvent>(*m_serviceControl, [this](const ResultEvent &e) { dispatchEvent(e); });
+    m_forwarding += listen<FaultEvent>(*m_serviceControl, [this](const FaultEvent &e) { dispatchEvent(e); });
 }
 
 } // namespace platform::rpc

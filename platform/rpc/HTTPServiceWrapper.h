@@ -31,6 +31,7 @@ private:
 
     NetworkAccess &m_network;
     std::unique_ptr<HTTPMultiService> m_serviceControl;
+    platform::Subscriptions m_forwarding;
     bool m_initialized = false;
 };
 

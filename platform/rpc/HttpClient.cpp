@@ -1,5 +1,7 @@
 #include "platform/rpc/HttpClient.h"
 
+#include "platform/rpc/RpcLog.h"
+
 #include <QUrlQuery>
 
 #include <algorithm>
@@ -82,9 +84,11 @@ void HttpClient::finished(HttpCall *call, TransferOutcome &&outcome)
     HttpCallPtr keep = std::move(it->call);
     m_pending.erase(it);
     keep->m_done = true;
-    if (outcome.fault)
+    if (outcome.fault) {
+        qCWarning(lcRpc).noquote() << "request failed:" << outcome.fault->faultCode << "status"
+                                   << outcome.fault->httpStatus << outcome.fault->faultDetail;
         keep->dispatchEvent(HttpFaultEvent(std::move(*outcome.fault)));
-    else
+    } else
         keep->dispatchEvent(
             HttpCompleteEvent(outcome.httpStatus, std::move(outcome.contentType), std::move(outcome.body)));
 }

@@ -27,7 +27,7 @@ using FormFields = QList<std::pair<QString, QString>>;
 
 class HttpCompleteEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("complete");
+    static inline const EventKey Type{"httpComplete"};
     HttpCompleteEvent(int status, QByteArray contentType, QByteArray body)
         : Event(Type), m_status(status), m_contentType(std::move(contentType)), m_body(std::move(body))
     {
@@ -44,7 +44,7 @@ private:
 
 class HttpFaultEvent : public Event {
 public:
-    static inline const QString Type = QStringLiteral("fault");
+    static inline const EventKey Type{"httpFault"};
     explicit HttpFaultEvent(Fault fault) : Event(Type), m_fault(std::move(fault)) {}
     [[nodiscard]] const Fault &fault() const { return m_fault; }
 

@@ -8,22 +8,14 @@ using collections::CollectionEvent;
 
 CollectionModel::CollectionModel(QObject *parent) : QAbstractListModel(parent) {}
 
-CollectionModel::~CollectionModel()
-{
-    if (m_collection && m_listener)
-        m_collection->removeEventListener(m_listener);
-}
-
 void CollectionModel::setCollection(CollectionPtr collection)
 {
     beginResetModel();
-    if (m_collection && m_listener)
-        m_collection->removeEventListener(m_listener);
-    m_listener = 0;
+    m_listener.reset();
     m_collection = std::move(collection);
     if (m_collection) {
-        m_listener = m_collection->addEventListener(CollectionEvent::Type,
-                                                    [this](const Event &e) { onCollectionChange(e); });
+        m_listener = listen<CollectionEvent>(*m_collection,
+                                             [this](const CollectionEvent &e) { onCollectionChange(e); });
     }
     m_rows = m_collection ? m_collection->toArray() : QList<Value>();
     endResetModel();
@@ -71,13 +63,9 @@ void CollectionModel::resetRows()
     endResetModel();
 }
 
-void CollectionModel::onCollectionChange(const Event &e)
+void CollectionModel::onCollectionChange(const CollectionEvent &event)
 {
-    const auto *ce = dynamic_cast<const CollectionEvent *>(&e);
-    if (!ce) {
-        resetRows();
-        return;
-    }
+    const auto *ce = &event;
     const int loc = ce->location();
     const int count = int(ce->items().size());
     const int rows = int(m_rows.size());

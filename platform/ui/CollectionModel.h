@@ -4,6 +4,7 @@
 // rules require, although the collection reports changes after they happened.
 
 #include "platform/collections/ArrayCollection.h"
+#include "platform/collections/CollectionEvent.h"
 
 #include <QAbstractListModel>
 
@@ -19,7 +20,7 @@ public:
     using LabelFunction = std::function<QString(const Value &)>;
 
     explicit CollectionModel(QObject *parent = nullptr);
-    ~CollectionModel() override;
+    ~CollectionModel() override = default;
 
     void setCollection(CollectionPtr collection);
     [[nodiscard]] const CollectionPtr &collection() const { return m_collection; }
@@ -32,11 +33,11 @@ public:
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 private:
-    void onCollectionChange(const Event &e);
+    void onCollectionChange(const collections::CollectionEvent &e);
     void resetRows();
 
     CollectionPtr m_collection;
-    EventDispatcher::ListenerId m_listener = 0;
+    Subscription m_listener;
     QList<Value> m_rows;
     LabelFunction m_label;
 };

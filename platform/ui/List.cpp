@@ -28,11 +28,7 @@ List::List(QWidget *parent) : QWidget(parent)
     connect(&m_spring, &QVariantAnimation::finished, this, [this] { setPosition(0); });
 }
 
-List::~List()
-{
-    if (m_collection && m_listener)
-        m_collection->removeEventListener(m_listener);
-}
+List::~List() = default;
 
 void List::setItemRendererFactory(RendererFactory factory)
 {
@@ -49,13 +45,11 @@ void List::setItemRendererFactory(RendererFactory factory)
 
 void List::setDataProvider(CollectionPtr collection)
 {
-    if (m_collection && m_listener)
-        m_collection->removeEventListener(m_listener);
-    m_listener = 0;
+    m_listener.reset();
     m_collection = std::move(collection);
     if (m_collection) {
-        m_listener = m_collection->addEventListener(CollectionEvent::Type,
-                                                    [this](const Event &e) { onCollectionChange(e); });
+        m_listener = listen<CollectionEvent>(*m_collection,
+                                             [this](const CollectionEvent &e) { onCollectionChange(e); });
     }
     m_selected = -1;
     m_selectedItem = Value();
@@ -225,11 +219,9 @@ void List::layoutRows(bool rehandAll)
     }
 }
 
-void List::onCollectionChange(const Event &e)
+void List::onCollectionChange(const CollectionEvent &event)
 {
-    const auto *ce = dynamic_cast<const CollectionEvent *>(&e);
-    if (!ce)
-        return;
+    const auto *ce = &event;
     const int count = int(ce->items().size());
     const int loc = ce->location();
     bool rehandAll = false;
@@ -326,7 +318,7 @@ void List::release(const QPointF &local, bool cancelled)
         }
     }
     if (!cancelled) {
-        dispatchEvent(Event(EventType::MouseUp));
+        dispatchEvent(MouseUpEvent());
         if (!self)
             return;
     }

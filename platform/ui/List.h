@@ -6,6 +6,7 @@
 // 0 on release) and by wheel; scroller() reports "verticalScrollPosition" property changes.
 
 #include "platform/collections/ArrayCollection.h"
+#include "platform/collections/CollectionEvent.h"
 #include "platform/events/EventDispatcher.h"
 
 #include <QPointer>
@@ -89,13 +90,13 @@ private:
     void layoutRows(bool rehandAll = false);
     void releaseAllRows();
     ItemRenderer *takeRenderer();
-    void onCollectionChange(const Event &e);
+    void onCollectionChange(const collections::CollectionEvent &e);
     void selectRow(int index);
     void measureRowHeight();
 
     ListScroller m_scroller;
     CollectionPtr m_collection;
-    EventDispatcher::ListenerId m_listener = 0;
+    Subscription m_listener;
     RendererFactory m_factory;
     int m_rowHeight = 0;
     int m_measuredRowHeight = 0;

@@ -171,7 +171,7 @@ void TabbedViewNavigatorApplication::start()
     if (m_started)
         return;
     m_started = true;
-    dispatchEvent(Event(EventType::Initialize));
+    dispatchEvent(InitializeEvent());
     show();
     layoutChrome();
     if (ViewNavigator *nav = selectedNavigator())
@@ -181,7 +181,7 @@ void TabbedViewNavigatorApplication::start()
         if (auto *l = m_tabbedArea->layout())
             l->activate();
         m_creationComplete = true;
-        dispatchEvent(Event(EventType::CreationComplete));
+        dispatchEvent(CreationCompleteEvent());
     });
 }
 
@@ -193,7 +193,7 @@ void TabbedViewNavigatorApplication::backKeyPressed()
     View *view = nav ? nav->activeView() : nullptr;
     if (!view)
         return;
-    CancelableEvent event(EventType::BackKeyPressed);
+    BackKeyPressedEvent event;
     const int length = nav->length();
     view->dispatchEvent(event);
     // A handler that navigated by itself has done the back key's work.
@@ -207,7 +207,7 @@ void TabbedViewNavigatorApplication::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     layoutChrome();
-    dispatchEvent(Event(EventType::Resize));
+    dispatchEvent(ResizeEvent());
 }
 
 void TabbedViewNavigatorApplication::keyPressEvent(QKeyEvent *e)

@@ -1,28 +1,70 @@
 #pragma once
-// Events of the screens framework: their type names, a cancellable event and the
-// selection-change event of tab bars, lists and drop-down lists.
+// Events of the screens framework: one class, with its own key, per event.
 
 #include "platform/events/Event.h"
 
 namespace platform::ui {
 
-namespace EventType {
-inline const QString Initialize = QStringLiteral("initialize");
-inline const QString CreationComplete = QStringLiteral("creationComplete");
-inline const QString Change = QStringLiteral("change");
-inline const QString Resize = QStringLiteral("resize");
-inline const QString UpdateComplete = QStringLiteral("updateComplete");
-inline const QString ViewActivate = QStringLiteral("viewActivate");
-inline const QString ViewDeactivate = QStringLiteral("viewDeactivate");
-inline const QString BackKeyPressed = QStringLiteral("backKeyPressed");
-inline const QString MouseUp = QStringLiteral("mouseUp");
-} // namespace EventType
-
-// An event whose default action a listener may prevent. Listeners receive it as const Event&,
-// so preventing works on a const reference (see preventDefault(const Event &)).
-class CancelableEvent : public Event {
+// The frame has been initialised; the application's start-up may begin.
+class InitializeEvent final : public Event {
 public:
-    explicit CancelableEvent(QString type) : Event(std::move(type)) {}
+    static inline const EventKey Type{"initialize"};
+    InitializeEvent() : Event(Type) {}
+};
+
+// A view or the frame has been created and laid out for the first time.
+class CreationCompleteEvent final : public Event {
+public:
+    static inline const EventKey Type{"creationComplete"};
+    CreationCompleteEvent() : Event(Type) {}
+};
+
+// The window of the frame was resized.
+class ResizeEvent final : public Event {
+public:
+    static inline const EventKey Type{"resize"};
+    ResizeEvent() : Event(Type) {}
+};
+
+// A layout pass of a view has finished.
+class UpdateCompleteEvent final : public Event {
+public:
+    static inline const EventKey Type{"updateComplete"};
+    UpdateCompleteEvent() : Event(Type) {}
+};
+
+// A view became the active view of its navigator, or stopped being it.
+class ViewActivateEvent final : public Event {
+public:
+    static inline const EventKey Type{"viewActivate"};
+    ViewActivateEvent() : Event(Type) {}
+};
+class ViewDeactivateEvent final : public Event {
+public:
+    static inline const EventKey Type{"viewDeactivate"};
+    ViewDeactivateEvent() : Event(Type) {}
+};
+
+// A view's action-bar widgets were replaced.
+class ActionContentChangeEvent final : public Event {
+public:
+    static inline const EventKey Type{"actionContentChange"};
+    ActionContentChangeEvent() : Event(Type) {}
+};
+
+// A press released over a list.
+class MouseUpEvent final : public Event {
+public:
+    static inline const EventKey Type{"mouseUp"};
+    MouseUpEvent() : Event(Type) {}
+};
+
+// The back key. A listener may prevent its default action (popping the active view); listeners
+// receive it as a const reference, so preventing works on one.
+class BackKeyPressedEvent final : public Event {
+public:
+    static inline const EventKey Type{"backKeyPressed"};
+    BackKeyPressedEvent() : Event(Type) {}
 
     void preventDefault() const { m_prevented = true; }
     [[nodiscard]] bool isDefaultPrevented() const { return m_prevented; }
@@ -31,23 +73,11 @@ private:
     mutable bool m_prevented = false;
 };
 
-// Prevents the default action of e when it is cancellable; answers whether it was.
-inline bool preventDefault(const Event &e)
-{
-    if (const auto *c = dynamic_cast<const CancelableEvent *>(&e)) {
-        c->preventDefault();
-        return true;
-    }
-    return false;
-}
-
-// "change" of a selected index; -1 stands for no selection.
-class IndexChangeEvent : public Event {
+// "change" of a selected index (tab bars, lists, drop-down lists); -1 stands for no selection.
+class IndexChangeEvent final : public Event {
 public:
-    IndexChangeEvent(int oldIndex, int newIndex, QString type = EventType::Change)
-        : Event(std::move(type)), m_oldIndex(oldIndex), m_newIndex(newIndex)
-    {
-    }
+    static inline const EventKey Type{"change"};
+    IndexChangeEvent(int oldIndex, int newIndex) : Event(Type), m_oldIndex(oldIndex), m_newIndex(newIndex) {}
 
     [[nodiscard]] int oldIndex() const { return m_oldIndex; }
     [[nodiscard]] int newIndex() const { return m_newIndex; }

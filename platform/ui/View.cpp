@@ -29,7 +29,6 @@ void View::setTitle(const QString &title)
         return;
     QString old = std::exchange(m_title, title);
     dispatchEvent(PropertyChangeEvent::update(this, QStringLiteral("title"), Value(old), Value(m_title)));
-    Q_EMIT titleChanged(m_title);
 }
 
 QList<QWidget *> View::actionContent() const
@@ -59,7 +58,7 @@ void View::setActionContent(const QList<QWidget *> &widgets)
             w->hide();
         m_actionContent.append(w);
     }
-    Q_EMIT actionContentChanged();
+    dispatchEvent(ActionContentChangeEvent());
 }
 
 TabbedViewNavigatorApplication *View::parentApplication() const
@@ -99,7 +98,7 @@ void View::layoutPass()
 {
     if (auto *l = layout())
         l->activate();
-    dispatchEvent(Event(EventType::UpdateComplete));
+    dispatchEvent(UpdateCompleteEvent());
 }
 
 void View::completeCreation()
@@ -109,7 +108,7 @@ void View::completeCreation()
     if (auto *l = layout())
         l->activate();
     m_creationComplete = true;
-    dispatchEvent(Event(EventType::CreationComplete));
+    dispatchEvent(CreationCompleteEvent());
     if (m_activateOnCreationComplete) {
         m_activateOnCreationComplete = false;
         setActiveState(true);
@@ -127,7 +126,10 @@ void View::setActiveState(bool active)
     if (m_active == active)
         return;
     m_active = active;
-    dispatchEvent(Event(active ? EventType::ViewActivate : EventType::ViewDeactivate));
+    if (active)
+        dispatchEvent(ViewActivateEvent());
+    else
+        dispatchEvent(ViewDeactivateEvent());
 }
 
 } // namespace platform::ui

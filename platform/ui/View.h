@@ -30,7 +30,7 @@ public:
     ~View() override;
 
     [[nodiscard]] const QString &title() const { return m_title; }
-    // Dispatches a property change "title" and titleChanged when the text differs.
+    // Dispatches a property change "title" when the text differs.
     void setTitle(const QString &title);
 
     // The widgets shown in the action bar while this view is on top; the view owns them.
@@ -57,10 +57,6 @@ public:
 
     // The view that holds w (w itself included), or nullptr.
     [[nodiscard]] static View *enclosingView(const QWidget *w);
-
-Q_SIGNALS:
-    void titleChanged(const QString &title);
-    void actionContentChanged();
 
 protected:
     bool event(QEvent *e) override;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/CallLater.h"
+#include "platform/ui/UiEvents.h"
 #include "platform/ui/View.h"
 
 #include <QEvent>
@@ -94,8 +95,7 @@ void ViewNavigator::updateActionBar()
     View *top = activeView();
     if (m_barView == top)
         return;
-    disconnect(m_titleConnection);
-    disconnect(m_actionsConnection);
+    m_barSubscriptions.clear();
     m_barView = top;
     if (!top) {
         m_actionBar->setTitle(QString());
@@ -104,11 +104,13 @@ void ViewNavigator::updateActionBar()
     }
     m_actionBar->setTitle(top->title());
     m_actionBar->setActionContent(top->actionContent());
-    m_titleConnection = connect(top, &View::titleChanged, m_actionBar, &ActionBar::setTitle);
-    m_actionsConnection = connect(top, &View::actionContentChanged, this, [this, top] {
-        if (m_barView == top)
-            m_actionBar->setActionContent(top->actionContent());
+    m_barSubscriptions += listenProperty(*top, QStringLiteral("title"), [this](const PropertyChangeEvent &e) {
+        m_actionBar->setTitle(e.newValue().text().value_or(QString()));
     });
+    m_barSubscriptions +=
+        listen<ActionContentChangeEvent>(*top, [this, top](const ActionContentChangeEvent &) {
+            m_actionBar->setActionContent(top->actionContent());
+        });
 }
 
 void ViewNavigator::showTop()

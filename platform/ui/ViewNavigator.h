@@ -94,8 +94,8 @@ private:
     QWidget *m_content;
     TabbedViewNavigatorApplication *m_application = nullptr;
     QPointer<View> m_barView;
-    QMetaObject::Connection m_titleConnection;
-    QMetaObject::Connection m_actionsConnection;
+    // The bar follows the view on top, and only it.
+    Subscriptions m_barSubscriptions;
     QParallelAnimationGroup *m_animation = nullptr;
     std::function<void()> m_afterTransition;
     bool m_active = false;

@@ -1,6 +1,5 @@
 #include "platform/valueobjects/RecordBase.h"
 
-#include "platform/valueobjects/RecordMacros.h"
 #include "platform/valueobjects/RecordMetadata.h"
 
 #include <algorithm>
@@ -20,21 +19,18 @@ RecordBase::~RecordBase()
         _dminternal_model->_instance = nullptr;
 }
 
-const QList<Value> &RecordBase::getChangedObjects()
+QList<Value> RecordBase::getChangedObjects()
 {
-    if (!_changedObjects)
-        _changedObjects = std::make_shared<ArrayCollection>();
-    // Not owning: the collection lives inside the record it points to.
-    _changedObjects->addItemAt(Value(RecordPtr(std::shared_ptr<void>(), static_cast<IValueObject *>(this))),
-                               0);
-    return _changedObjects->source();
+    const RecordPtr self = weak_from_this().lock();
+    if (!self)
+        throw RecordError(QStringLiteral("changed objects of a record that no shared pointer owns"));
+    ++_changedObjects;
+    return QList<Value>(_changedObjects, Value(self));
 }
 
 void RecordBase::clearChangedObjects()
 {
-    if (!_changedObjects)
-        _changedObjects = std::make_shared<ArrayCollection>();
-    _changedObjects->removeAll();
+    _changedObjects = 0;
 }
 
 void RecordBase::setModelObject(std::shared_ptr<RecordMetadata> model)
@@ -54,7 +50,7 @@ void RecordBase::announce(int index, Value oldValue, Value newValue)
     const RecordChangeWatcher &watcher = _changeWatcherArray[std::size_t(index)];
     const PropertyChangeEvent event(PropertyChangeEvent::Kind::Update, this, *watcher.property,
                                     std::move(oldValue), std::move(newValue));
-    watcher.callback(*this, event);
+    runChangeListener(index, event);
     dispatchEvent(event);
 }
 
@@ -92,9 +88,8 @@ void RecordBase::storeCollection(int index, CollectionPtr &slot, const Value &va
 
 void RecordBase::unfollow(CollectionSubscription &subscription)
 {
-    if (const CollectionPtr current = subscription.collection.lock())
-        current->removeEventListener(subscription.id);
-    subscription = {};
+    subscription.subscription.reset();
+    subscription.collection.reset();
 }
 
 std::optional<QString> RecordBase::textFor(int index, const Value &value) const

@@ -18,6 +18,10 @@ namespace platform::valueobjects {
 
 class RecordMetadata;
 
+// Calls initRemoteClassAliasSingleChild of every record class the given class reaches through
+// record and collection properties: depth first in property order, each class once.
+void callRelatedAliasHooks(const RecordClass &recordClass);
+
 // The one door to internal members besides the record classes and the runtime: a test names its
 // own Tag and defines Internal<Tag>. Nothing else of the app defines one.
 template <typename Tag> struct Internal;
@@ -25,7 +29,7 @@ template <typename Tag> struct Internal;
 // A record property's subscription to the content changes of the collection it holds.
 struct CollectionSubscription {
     std::weak_ptr<collections::ArrayCollection> collection;
-    EventDispatcher::ListenerId id = 0;
+    Subscription subscription;
 };
 
 // Stands for the element of a collection of records; empty for a collection of text.
@@ -36,20 +40,28 @@ template <> struct CollectionLeaf<TextElement> {
     struct type {};
 };
 
-class RecordBase : public EventDispatcher, public IValueObject {
+// A record knows the shared pointer that owns it, so that what it hands out of itself owns it too.
+class RecordBase : public EventDispatcher,
+                   public IValueObject,
+                   public std::enable_shared_from_this<RecordBase> {
 public:
     ~RecordBase() override;
 
     [[nodiscard]] const RecordClass &recordClass() const override { return *m_recordClass; }
 
     // Puts the record itself at the front of its changed objects, again on every call, and
-    // answers that list itself.
-    const QList<Value> &getChangedObjects();
+    // answers a list made afresh that owns the record: a value copied out of it stays valid
+    // after the record's other owners let go, and the record never holds itself. A record that
+    // no shared pointer owns cannot be handed out safely and raises a RecordError.
+    [[nodiscard]] QList<Value> getChangedObjects();
     void clearChangedObjects();
     void clearAssociations() {}
     void managingService(IManagingService *service) { _managingService = service; }
 
 protected:
+    using TextElement = valueobjects::TextElement;
+    template <typename T> using CollectionLeafOf = typename CollectionLeaf<T>::type;
+
     explicit RecordBase(const RecordSchema &schema);
 
     // The record's metadata, made when first needed: a record nobody validates or asks about
@@ -92,6 +104,7 @@ protected:
     template <typename F>
     void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
     {
+        // Content changes of the held collection reach the same listener and follow nothing new.
         if (event.type() != PropertyChangeEvent::Type)
             return;
         const CollectionPtr next = static_cast<const PropertyChangeEvent &>(event).newValue().collection();
@@ -101,7 +114,8 @@ protected:
         unfollow(subscription);
         if (next) {
             subscription.collection = next;
-            subscription.id = next->addEventListener(collections::CollectionEvent::Type, std::move(listener));
+            subscription.subscription =
+                next->addEventListener<collections::CollectionEvent>(std::move(listener));
         }
     }
     static void unfollow(CollectionSubscription &subscription);
@@ -152,6 +166,8 @@ private:
 
     // Per-property work by index, generated for each record from its schema.
     [[nodiscard]] virtual std::shared_ptr<RecordMetadata> makeModel() const = 0;
+    // The callback of the change watcher at the index: the property's change listener.
+    virtual void runChangeListener(int index, const Event &event) = 0;
     virtual void clearValidationCache(int index) = 0;
     virtual ValidationResults validateProperty(int index, const Value &value) = 0;
     [[nodiscard]] virtual ValidationResults validationCache(int index) const = 0;
@@ -169,9 +185,9 @@ private:
     mutable std::shared_ptr<RecordMetadata> _dminternal_model;
     bool _cacheInitialized_isValid = false;
     bool _isValid = false;
+    // How many times the record stands in its changed objects; only ever the record itself.
+    int _changedObjects = 0;
     IManagingService *_managingService = nullptr;
-    // Made on first use; it holds the record itself without owning it.
-    CollectionPtr _changedObjects;
     std::span<const RecordChangeWatcher> _changeWatcherArray;
     // Both start as empty lists, made when first read.
     TextListPtr _invalidConstraints;

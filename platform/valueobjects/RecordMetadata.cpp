@@ -136,6 +136,21 @@ TextListPtr RecordMetadata::failureMessagesOf(const ValidationResults &results) 
     return std::make_shared<const QStringList>(std::move(messages));
 }
 
+void RecordMetadata::makeRequiredValidator(Validator &validator, int index)
+{
+    validator = Validator(&RecordMetadata::validateThroughRecord, this, index);
+    validator.setRequired(true);
+    validator.setRequiredFieldError(m_schema->properties[std::size_t(index)].requiredMessage);
+}
+
+ValidationResults RecordMetadata::validateThroughRecord(void *metadata, int index, const Value &value)
+{
+    auto *self = static_cast<RecordMetadata *>(metadata);
+    if (!self->_instance)
+        return self->requiredResult(index);
+    return self->_instance->validateProperty(index, value);
+}
+
 ValidationResults RecordMetadata::requiredResult(int index) const
 {
     return std::make_shared<const QList<ValidationResult>>(QList<ValidationResult>{ValidationResult{

@@ -77,15 +77,9 @@ protected:
         if (_instance)
             _instance->clearValidationCache(index);
     }
-    // The validators' callback: the record's own validation callback, while the record lives.
-    template <typename Record, ValidationResults (Record::*callback)(const Value &), int index>
-    static ValidationResults validateThroughRecord(void *metadata, const Value &value)
-    {
-        auto *self = static_cast<RecordMetadata *>(metadata);
-        if (!self->_instance)
-            return self->requiredResult(index);
-        return (static_cast<Record *>(self->_instance)->*callback)(value);
-    }
+    // Makes the validator of a property over the record's validation callback at that index,
+    // required, with the property's required-value message.
+    void makeRequiredValidator(Validator &validator, int index);
     // The _der rule of a property's validity: a change is stored, then announced.
     void setPropertyIsValid(int index, bool &field, bool value);
     // The change rule of a property's failure messages, with the record's recomputation.
@@ -103,6 +97,8 @@ private:
     [[nodiscard]] virtual bool propertyValidityComputed(int index) const = 0;
     virtual void invalidateAt(int index) = 0;
 
+    // The validators' callback: the record's own validation callback, while the record lives.
+    static ValidationResults validateThroughRecord(void *metadata, int index, const Value &value);
     void fireChangeEvent(const QString &property, Value oldValue, Value newValue);
     [[nodiscard]] ValidationResults requiredResult(int index) const;
     void computeRecordValidityOnce();

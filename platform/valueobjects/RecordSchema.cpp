@@ -10,8 +10,7 @@ TextListPtr listOf(const QStringList &names)
 } // namespace
 
 RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(),
-                           void (*initRemoteClassAliasSingleChild)(),
-                           std::initializer_list<PropertySpec> specs)
+                           void (*initRemoteClassAliasSingleChild)(), std::span<const PropertySpec> specs)
     : entityName(entity)
 {
     recordClass.entityName = entity;
@@ -26,37 +25,39 @@ RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(),
     watchers.reserve(specs.size());
     for (const PropertySpec &spec : specs) {
         const RecordClass *element = spec.elementClass ? spec.elementClass() : nullptr;
-        recordClass.properties.push_back({spec.name, spec.kind, element});
+        const QString name = spec.name.toString();
+        const QString typeToken = spec.typeToken.toString();
+        recordClass.properties.push_back({name, spec.kind, element});
 
         PropertySchema p;
-        p.name = spec.name;
+        p.name = name;
         p.kind = spec.kind;
-        p.requiredMessage = spec.requiredMessage;
-        p.isValidEvent = spec.name + QStringLiteral("IsValid");
-        p.messagesEvent = spec.name + QStringLiteral("ValidationFailureMessages");
-        p.collectionError = QStringLiteral("value of ") + spec.name + QStringLiteral(" must be a collection");
+        p.requiredMessage = name + QStringLiteral(" is required");
+        p.isValidEvent = name + QStringLiteral("IsValid");
+        p.messagesEvent = name + QStringLiteral("ValidationFailureMessages");
+        p.collectionError = QStringLiteral("value of ") + name + QStringLiteral(" must be a collection");
         switch (spec.kind) {
         case PropertyKind::Text:
             p.typeName = text;
-            p.kindError = QStringLiteral("value of ") + spec.name + QStringLiteral(" must be a text");
+            p.kindError = QStringLiteral("value of ") + name + QStringLiteral(" must be a text");
             break;
         case PropertyKind::Record:
-            p.typeName = qualifiedPrefix + spec.typeToken;
-            p.kindError = QStringLiteral("value of ") + spec.name + QStringLiteral(" must be a record of ") +
-                          spec.typeToken;
+            p.typeName = qualifiedPrefix + typeToken;
+            p.kindError =
+                QStringLiteral("value of ") + name + QStringLiteral(" must be a record of ") + typeToken;
             break;
         case PropertyKind::Collection:
             p.typeName = QStringLiteral("ArrayCollection");
-            p.collectionBase = spec.typeToken == text ? text : qualifiedPrefix + spec.typeToken;
+            p.collectionBase = typeToken == text ? text : qualifiedPrefix + typeToken;
             p.kindError = p.collectionError;
-            collections << spec.name;
+            collections << name;
             break;
         }
-        m_index.insert(spec.name, int(properties.size()));
-        propertyTypeMap.insert(spec.name, p.typeName);
-        names << spec.name;
+        m_index.insert(name, int(properties.size()));
+        propertyTypeMap.insert(name, p.typeName);
+        names << name;
         properties.push_back(std::move(p));
-        watchers.push_back({nullptr, spec.watcher});
+        watchers.push_back({nullptr});
     }
     // The watchers name their property by the schema's own text, now that it no longer moves.
     for (std::size_t i = 0; i < watchers.size(); ++i)

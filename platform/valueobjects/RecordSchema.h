@@ -9,8 +9,9 @@
 #include <QHash>
 #include <QStringList>
 
-#include <initializer_list>
+#include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -29,21 +30,25 @@ template <typename T> const RecordClass *elementClassOf()
         return &T::staticRecordClass();
 }
 
-// One schema line as the record macros hand it over.
+// The record class's create function.
+template <typename T> RecordPtr createRecord()
+{
+    return std::make_shared<T>();
+}
+
+// One schema line as a generated record hands it over.
 struct PropertySpec {
-    QString name;
+    QStringView name;
     PropertyKind kind;
-    QString typeToken; // "String" or the name of a record class
-    QString requiredMessage;
-    const RecordClass *(*elementClass)();
-    void (*watcher)(RecordBase &record, const Event &event);
+    QStringView typeToken;                // "String" or the name of a record class
+    const RecordClass *(*elementClass)(); // null for text
 };
 
-// A record's own change watcher for one property. Watchers keep no state of their own, so one
-// table serves every record of a class.
+// A record's own change watcher for one property: its callback is the record's change listener
+// of the property at the same index. Watchers keep no state of their own, so one table serves
+// every record of a class.
 struct RecordChangeWatcher {
     const QString *property;
-    void (*callback)(RecordBase &record, const Event &event);
 };
 
 struct PropertySchema {
@@ -61,7 +66,7 @@ struct PropertySchema {
 class RecordSchema {
 public:
     RecordSchema(const QString &entityName, RecordPtr (*create)(), void (*initRemoteClassAliasSingleChild)(),
-                 std::initializer_list<PropertySpec> specs);
+                 std::span<const PropertySpec> specs);
     RecordSchema(const RecordSchema &) = delete;
     RecordSchema &operator=(const RecordSchema &) = delete;
 

@@ -9,10 +9,14 @@ namespace platform::valueobjects {
 
 class Validator {
 public:
-    using Callback = ValidationResults (*)(void *context, const Value &value);
+    // Called with the context and the index it was made with: one callback serves every property.
+    using Callback = ValidationResults (*)(void *context, int index, const Value &value);
 
     Validator() = default;
-    Validator(Callback callback, void *context) : m_callback(callback), m_context(context) {}
+    Validator(Callback callback, void *context, int index)
+        : m_callback(callback), m_context(context), m_index(index)
+    {
+    }
 
     void setRequired(bool required) { m_required = required; }
     [[nodiscard]] bool required() const { return m_required; }
@@ -25,7 +29,7 @@ public:
     {
         if (!m_callback)
             return nullptr;
-        ValidationResults results = m_callback(m_context, value);
+        ValidationResults results = m_callback(m_context, m_index, value);
         if (!results || results->isEmpty())
             return nullptr;
         return results;
@@ -35,6 +39,7 @@ private:
     Callback m_callback = nullptr;
     void *m_context = nullptr;
     QString m_requiredFieldError;
+    int m_index = -1;
     bool m_required = false;
 };
 

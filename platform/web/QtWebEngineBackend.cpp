@@ -1,5 +1,7 @@
 #include "platform/web/QtWebEngineBackend.h"
 
+#include "platform/web/WebLog.h"
+
 #include "platform/web/WebAddress.h"
 
 #include <QAuthenticator>
@@ -71,7 +73,10 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
     {
         // Frames too: a refused frame stays empty rather than showing local or inline content.
-        return isSafeWebAddress(url);
+        if (isSafeWebAddress(url))
+            return true;
+        qCWarning(lcWeb).noquote() << "refused a navigation to an address of scheme" << url.scheme();
+        return false;
     }
 
     QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }

@@ -1,5 +1,7 @@
 #include "platform/web/StageWebView.h"
 
+#include "platform/web/WebLog.h"
+
 #include "platform/web/WebAddress.h"
 #include "platform/web/WebViewBackend.h"
 
@@ -71,8 +73,11 @@ bool StageWebView::loadURL(const QString &url)
     if (!m_backend)
         return false;
     const QUrl address = webAddressFromText(url);
-    if (!isSafeWebAddress(address))
+    if (!isSafeWebAddress(address)) {
+        // Only the scheme: the rest of a refused address may be a whole script or document.
+        qCWarning(lcWeb).noquote() << "refused to load an address of scheme" << address.scheme();
         return false;
+    }
     m_backend->load(address);
     return true;
 }
@@ -107,17 +112,22 @@ bool StageWebView::isHistoryForwardEnabled() const
 void StageWebView::onUrlChanged()
 {
     ++m_inBackendSignal;
-    dispatchEvent(Event(LocationChange));
+    dispatchEvent(LocationChangeEvent());
     --m_inBackendSignal;
 }
 
 void StageWebView::onLoadFinished(bool ok)
 {
     // A failed or cancelled load is not a completed page.
-    if (!ok)
+    if (!ok) {
+        if (m_backend)
+            qCWarning(lcWeb).noquote()
+                << "page failed to load:"
+                << m_backend->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
         return;
+    }
     ++m_inBackendSignal;
-    dispatchEvent(Event(Complete));
+    dispatchEvent(CompleteEvent());
     --m_inBackendSignal;
 }
 

@@ -21,11 +21,22 @@ class WebViewFactory;
 // pixel, so views that meet in device pixels still meet. An empty rectangle stays empty.
 [[nodiscard]] QRect toLogicalRect(const QRect &devicePixels, qreal devicePixelRatio);
 
+// The shown address changed (a load began, a link was followed, history moved).
+class LocationChangeEvent final : public Event {
+public:
+    static inline const EventKey Type{"webLocationChange"};
+    LocationChangeEvent() : Event(Type) {}
+};
+
+// A page finished loading.
+class CompleteEvent final : public Event {
+public:
+    static inline const EventKey Type{"webComplete"};
+    CompleteEvent() : Event(Type) {}
+};
+
 class StageWebView : public EventDispatcher {
 public:
-    static inline const QString LocationChange = QStringLiteral("locationChange");
-    static inline const QString Complete = QStringLiteral("complete");
-
     // Uses WebViewFactory::current().
     StageWebView();
     explicit StageWebView(WebViewFactory &factory);

@@ -1,5 +1,7 @@
 #include "platform/web/SystemBrowser.h"
 
+#include "platform/web/WebLog.h"
+
 #include "platform/web/WebAddress.h"
 
 #include <QDesktopServices>
@@ -13,7 +15,11 @@ bool SystemBrowser::openURL(const QString &address)
 
 bool SystemBrowser::openURL(const QUrl &url)
 {
-    return isSafeWebAddress(url) && openSafeUrl(url);
+    if (!isSafeWebAddress(url)) {
+        qCWarning(lcWeb).noquote() << "refused to open an address of scheme" << url.scheme();
+        return false;
+    }
+    return openSafeUrl(url);
 }
 
 bool DesktopSystemBrowser::openSafeUrl(const QUrl &url)

@@ -50,7 +50,7 @@ TEST(ClubConfig, CutSourceListSkipsEmptyPiecesAndKeepsTheRest)
 
 class ClubConfigApply : public ::testing::Test {
 protected:
-    void TearDown() override { ClubConfig::reset(); }
+    ClubConfig config;
 };
 
 TEST_F(ClubConfigApply, BuildsBothListsWhenNewsSourcesHasText)
@@ -58,41 +58,41 @@ TEST_F(ClubConfigApply, BuildsBothListsWhenNewsSourcesHasText)
     auto record = std::make_shared<ClubConfig1>();
     record->newsSources(QStringLiteral("gazette,,bbc,"));
     record->newsSourceNames(QStringLiteral(",The Gazette,BBC Sport"));
-    ClubConfig::apply(record);
-    EXPECT_EQ(ClubConfig::theConfig, record);
-    EXPECT_EQ(ClubConfig::sources,
+    config.apply(record);
+    EXPECT_EQ(config.theConfig, record);
+    EXPECT_EQ(config.sources,
               (QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"), QStringLiteral("bbc")}));
-    EXPECT_EQ(ClubConfig::sourceNames, (QStringList{QStringLiteral("All"), QStringLiteral("The Gazette"),
-                                                    QStringLiteral("BBC Sport")}));
+    EXPECT_EQ(config.sourceNames, (QStringList{QStringLiteral("All"), QStringLiteral("The Gazette"),
+                                               QStringLiteral("BBC Sport")}));
 }
 
 TEST_F(ClubConfigApply, AbsentNamesGiveAllAlone)
 {
     auto record = std::make_shared<ClubConfig1>();
     record->newsSources(QStringLiteral("gazette"));
-    ClubConfig::apply(record);
-    EXPECT_EQ(ClubConfig::sourceNames, QStringList{QStringLiteral("All")});
+    config.apply(record);
+    EXPECT_EQ(config.sourceNames, QStringList{QStringLiteral("All")});
 }
 
 TEST_F(ClubConfigApply, EmptyOrAbsentNewsSourcesLeaveTheListsUnset)
 {
     for (const std::optional<QString> &sources : {std::optional<QString>(), std::optional(QString())}) {
-        ClubConfig::reset();
+        config = ClubConfig();
         auto record = std::make_shared<ClubConfig1>();
         record->newsSources(sources);
         record->newsSourceNames(QStringLiteral("The Gazette"));
-        ClubConfig::apply(record);
-        EXPECT_EQ(ClubConfig::theConfig, record);
-        EXPECT_FALSE(ClubConfig::sources.has_value());
-        EXPECT_FALSE(ClubConfig::sourceNames.has_value());
+        config.apply(record);
+        EXPECT_EQ(config.theConfig, record);
+        EXPECT_FALSE(config.sources.has_value());
+        EXPECT_FALSE(config.sourceNames.has_value());
     }
 }
 
 TEST_F(ClubConfigApply, NoRecordStoresNothing)
 {
-    ClubConfig::apply(nullptr);
-    EXPECT_EQ(ClubConfig::theConfig, nullptr);
-    EXPECT_FALSE(ClubConfig::sources.has_value());
+    config.apply(nullptr);
+    EXPECT_EQ(config.theConfig, nullptr);
+    EXPECT_FALSE(config.sources.has_value());
 }
 
 } // namespace

@@ -55,11 +55,11 @@ TEST_F(CorvaneStartup, ResultEnablesInputStoresTheRecordAndStartsEverything)
     Corvane &a = startApp();
     ASSERT_TRUE(configurationHandled());
     EXPECT_TRUE(a.isInputEnabled());
-    ASSERT_NE(ClubConfig::theConfig, nullptr);
-    EXPECT_EQ(a.getDataResult().lastResult().record(), ClubConfig::theConfig);
-    EXPECT_EQ(ClubConfig::theConfig->clubName(), u"Corvane");
-    EXPECT_EQ(ClubConfig::theConfig->liveTableUrl(), u"http://127.0.0.1/table");
-    EXPECT_EQ(ClubConfig::sources,
+    ASSERT_NE(context.clubConfig.theConfig, nullptr);
+    EXPECT_EQ(a.getDataResult().lastResult().record(), context.clubConfig.theConfig);
+    EXPECT_EQ(context.clubConfig.theConfig->clubName(), u"Corvane");
+    EXPECT_EQ(context.clubConfig.theConfig->liveTableUrl(), u"http://127.0.0.1/table");
+    EXPECT_EQ(context.clubConfig.sources,
               (QStringList{QStringLiteral("allsources"), QStringLiteral("corvanefc"),
                            QStringLiteral("harbourgazette"), QStringLiteral("gazetteonline")}));
     EXPECT_EQ(a.toolBarColour(), 556683);
@@ -86,7 +86,7 @@ TEST_F(CorvaneStartup, AllTwentyThreeFieldsFillInAnyOrder)
     server.respond(ConfigPath, reversed);
     startApp();
     ASSERT_TRUE(configurationHandled());
-    const auto &r = *ClubConfig::theConfig;
+    const auto &r = *context.clubConfig.theConfig;
     const auto &info = r.recordClass();
     ASSERT_EQ(info.properties.size(), 23u);
     for (int i = 0; i < 23; ++i)
@@ -176,7 +176,7 @@ TEST_P(ConfigurationFault, ShowsTheAlertOnceAndStartsNothing)
     EXPECT_EQ(shown.first()->text(), Corvane::NoConnectionText);
     EXPECT_EQ(shown.first()->windowTitle(), Corvane::NoConnectionTitle);
     EXPECT_FALSE(a.isInputEnabled());
-    EXPECT_EQ(ClubConfig::theConfig, nullptr);
+    EXPECT_EQ(context.clubConfig.theConfig, nullptr);
     EXPECT_EQ(a.navigatorCount(), 6);
     EXPECT_FALSE(analytics.isStarted());
     EXPECT_EQ(server.requestCount(TablePath), 0);
@@ -232,18 +232,19 @@ TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)
 
 TEST_F(CorvaneStartup, ReplyBeforeCreationComplete)
 {
+    platform::Subscriptions subs;
     Corvane &a = makeApp();
     bool handledBeforeCreationComplete = false;
     // The app's own initialise handler, added first, has sent the request; hold creation back
     // until its reply has been handled.
-    a.addEventListener(platform::ui::EventType::Initialize, [&](const platform::Event &) {
+    subs += platform::listen<platform::ui::InitializeEvent>(a, [&](const platform::ui::InitializeEvent &) {
         handledBeforeCreationComplete = configurationHandled() && !a.isCreationComplete() && !a.hasLoaded();
     });
     startApp();
     EXPECT_TRUE(handledBeforeCreationComplete);
     EXPECT_TRUE(a.hasLoaded());
     EXPECT_TRUE(a.isInputEnabled());
-    EXPECT_NE(ClubConfig::theConfig, nullptr);
+    EXPECT_NE(context.clubConfig.theConfig, nullptr);
     EXPECT_EQ(a.navigatorCount(), 7);
     // Tab changes are followed from creation complete on.
     a.setSelectedIndex(2);

@@ -22,24 +22,19 @@ const QByteArray Table = R"(<?xml version="1.0"?>
 
 class IconControl : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        NewsRendererIconControl::reset();
-        NewsRendererIconControl::configure(nullptr, QUrl(QStringLiteral("http://127.0.0.1:1")));
-    }
-    void TearDown() override { NewsRendererIconControl::reset(); }
+    void SetUp() override { control.configure(nullptr, QUrl(QStringLiteral("http://127.0.0.1:1"))); }
+    NewsRendererIconControl control;
 };
 
 TEST_F(IconControl, UnloadedTableAnswersOther)
 {
-    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("http://x/gazette/1")), u"other.png");
-    EXPECT_EQ(NewsRendererIconControl::getIconURL(std::nullopt),
-              u"http://127.0.0.1:1/feedmill/icons/other.png");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("http://x/gazette/1")), u"other.png");
+    EXPECT_EQ(control.getIconURL(std::nullopt), u"http://127.0.0.1:1/feedmill/icons/other.png");
 }
 
 TEST_F(IconControl, LooksUpTheFirstMatchingSourceInDocumentOrder)
 {
-    NewsRendererIconControl::processXML(Table);
+    control.processXML(Table);
     const struct {
         std::optional<QString> link;
         const char16_t *icon;
@@ -54,18 +49,18 @@ TEST_F(IconControl, LooksUpTheFirstMatchingSourceInDocumentOrder)
         {std::nullopt, u"other.png"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(NewsRendererIconControl::getIconFile(c.link), QString::fromUtf16(c.icon))
+        EXPECT_EQ(control.getIconFile(c.link), QString::fromUtf16(c.icon))
             << c.link.value_or(QStringLiteral("<absent>")).toStdString();
-    EXPECT_EQ(NewsRendererIconControl::getIconURL(QStringLiteral("http://bbc.example/")),
+    EXPECT_EQ(control.getIconURL(QStringLiteral("http://bbc.example/")),
               u"http://127.0.0.1:1/feedmill/icons/");
 }
 
 TEST_F(IconControl, SourceWithoutMatchTextMatchesEveryLaterLink)
 {
-    NewsRendererIconControl::processXML(R"(<t><source><matchText>a1</matchText><icon>a.png</icon></source>
+    control.processXML(R"(<t><source><matchText>a1</matchText><icon>a.png</icon></source>
         <source><icon>any.png</icon></source><source><matchText>b</matchText><icon>b.png</icon></source></t>)");
-    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("xa1")), u"a.png");
-    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("b")), u"any.png");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("xa1")), u"a.png");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("b")), u"any.png");
 }
 
 TEST_F(IconControl, NamespacedTableMatchesNothing)
@@ -74,19 +69,19 @@ TEST_F(IconControl, NamespacedTableMatchesNothing)
          {QByteArray(R"(<t xmlns="urn:x"><source><matchText>a</matchText><icon>a.png</icon></source></t>)"),
           QByteArray(R"(<x:t xmlns:x="urn:x"><x:source><x:matchText>a</x:matchText><x:icon>a.png</x:icon>)"
                      R"(</x:source></x:t>)")}) {
-        NewsRendererIconControl::reset();
-        NewsRendererIconControl::processXML(table);
-        EXPECT_TRUE(NewsRendererIconControl::isLoaded());
-        EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("a")), u"other.png");
+        NewsRendererIconControl control;
+        control.processXML(table);
+        EXPECT_TRUE(control.isLoaded());
+        EXPECT_EQ(control.getIconFile(QStringLiteral("a")), u"other.png");
     }
 }
 
 TEST_F(IconControl, ReplyThatIsNotXmlKeepsTheTable)
 {
-    NewsRendererIconControl::processXML(Table);
-    NewsRendererIconControl::processXML("<feeds><source>");
-    NewsRendererIconControl::processXML("not xml at all");
-    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
+    control.processXML(Table);
+    control.processXML("<feeds><source>");
+    control.processXML("not xml at all");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("Sky")), u"sky.png");
 }
 
 TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
@@ -94,15 +89,14 @@ TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
     testsupport::LoopbackServer server;
     platform::rpc::NetworkAccess network;
     server.respond(QStringLiteral("/feedmill/feeds/49.xml"), Table);
-    NewsRendererIconControl::configure(&network, server.url());
-    NewsRendererIconControl::loadFeed();
-    EXPECT_EQ(NewsRendererIconControl::FeedControlXML(),
-              server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
-    QTRY_VERIFY(NewsRendererIconControl::isLoaded());
+    NewsRendererIconControl table; // made after the network it sends through, so it goes first
+    table.configure(&network, server.url());
+    table.loadFeed();
+    EXPECT_EQ(table.FeedControlXML(), server.url(QStringLiteral("/feedmill/feeds/49.xml")).toString());
+    QTRY_VERIFY(table.isLoaded());
     EXPECT_EQ(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
     EXPECT_TRUE(server.requests().first().query.isEmpty());
-    EXPECT_EQ(NewsRendererIconControl::getIconFile(QStringLiteral("Sky")), u"sky.png");
-    NewsRendererIconControl::reset();
+    EXPECT_EQ(table.getIconFile(QStringLiteral("Sky")), u"sky.png");
 }
 
 TEST_F(IconControl, FailedRequestLeavesTheTableUnloaded)
@@ -112,12 +106,12 @@ TEST_F(IconControl, FailedRequestLeavesTheTableUnloaded)
     // A well-formed error document must not become the table.
     server.respond(QStringLiteral("/feedmill/feeds/49.xml"),
                    "<t><source><matchText></matchText><icon>x.png</icon></source></t>", 404);
-    NewsRendererIconControl::configure(&network, server.url());
-    NewsRendererIconControl::loadFeed();
+    NewsRendererIconControl table; // made after the network it sends through, so it goes first
+    table.configure(&network, server.url());
+    table.loadFeed();
     QTRY_COMPARE(server.requestCount(QStringLiteral("/feedmill/feeds/49.xml")), 1);
     QTest::qWait(50);
-    EXPECT_FALSE(NewsRendererIconControl::isLoaded());
-    NewsRendererIconControl::reset();
+    EXPECT_FALSE(table.isLoaded());
 }
 
 } // namespace

@@ -54,10 +54,7 @@ protected:
             &view.lsNews()->scroller(), QStringLiteral("verticalScrollPosition"), Value(0.0),
             Value(position)));
     }
-    void release(CorvaneHomeView &view)
-    {
-        view.lsNews()->dispatchEvent(platform::Event(platform::ui::EventType::MouseUp));
-    }
+    void release(CorvaneHomeView &view) { view.lsNews()->dispatchEvent(platform::ui::MouseUpEvent()); }
 
     static QStringList descriptions(const CorvaneHomeView &view)
     {
@@ -270,16 +267,12 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
 
 TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
 {
-    ClubConfig::reset();
-    const auto story = [](std::optional<QString> link) {
-        Item item;
-        item.link(std::move(link));
-        return CorvaneHomeView::processStorySource(item);
-    };
+    ClubConfig config;
+    const auto story = [&config](std::optional<QString> link) { return config.sourceNameOf(link); };
     EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
-    ClubConfig::sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
-                                      QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
-    ClubConfig::sourceNames =
+    config.sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
+                                 QStringLiteral("gazetteonline"), QStringLiteral("bbc")};
+    config.sourceNames =
         QStringList{QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Online")};
     const struct {
         std::optional<QString> link;
@@ -295,7 +288,27 @@ TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
     };
     for (const auto &c : cases)
         EXPECT_EQ(story(c.link), c.name) << c.link.value_or(QStringLiteral("<absent>")).toStdString();
-    ClubConfig::reset();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewsTab, ReplyAfterTheScreenIsGoneReachesNothing)
+{
+    LoopbackServer::Reply held;
+    held.body = newsFeedXml(Stories);
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 1; }));
+    // The screen, its service and its result holder go while their request is still out.
+    app.reset();
+    server.release(NewsPath);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 0; }));
+    // Give the reply time to arrive where the screen was; under the sanitizers a handler that
+    // ran on the dead screen fails here.
+    spin(100);
 }
 
 } // namespace

@@ -34,12 +34,13 @@ struct Seen {
 struct Recorder {
     explicit Recorder(ArrayCollection &c)
     {
-        c.addEventListener(CollectionEvent::Type, [this](const Event &e) {
-            const auto &ce = static_cast<const CollectionEvent &>(e);
+        subs += platform::listen<CollectionEvent>(c, [this](const CollectionEvent &e) {
+            const auto &ce = e;
             seen.push_back({ce.kind(), ce.location(), ce.items(), ce.oldItems()});
         });
     }
     std::vector<Seen> seen;
+    platform::Subscriptions subs;
 };
 
 bool startsWithA(const Value &v)
@@ -180,11 +181,12 @@ TEST(ArrayCollection, MutationsThroughAFilteredViewKeepSourceAndViewInStep)
 
 TEST(ArrayCollection, ListenerThatMutatesDuringDispatch)
 {
+    platform::Subscriptions subs;
     ArrayCollection c;
     QList<int> lengthsSeen;
     std::vector<Kind> kinds;
-    c.addEventListener(CollectionEvent::Type, [&](const Event &e) {
-        const auto &ce = static_cast<const CollectionEvent &>(e);
+    subs += platform::listen<CollectionEvent>(c, [&](const CollectionEvent &e) {
+        const auto &ce = e;
         kinds.push_back(ce.kind());
         lengthsSeen.append(c.length());
         // Every added text gets an echo, once: a nested change inside the dispatch.
@@ -194,7 +196,7 @@ TEST(ArrayCollection, ListenerThatMutatesDuringDispatch)
             c.removeItemAt(0);
     });
     int later = 0;
-    c.addEventListener(CollectionEvent::Type, [&](const Event &) { ++later; });
+    subs += platform::listen<CollectionEvent>(c, [&](const CollectionEvent &) { ++later; });
 
     c.addItem(t(u"a"));
     EXPECT_EQ(c.toArray(), texts({u"a", u"a!"}));
@@ -209,12 +211,13 @@ TEST(ArrayCollection, ListenerThatMutatesDuringDispatch)
 
 TEST(ArrayCollection, ListenerRemovingItselfDuringDispatch)
 {
+    platform::Subscriptions subs;
     ArrayCollection c;
     int calls = 0;
-    EventDispatcher::ListenerId id = 0;
-    id = c.addEventListener(CollectionEvent::Type, [&](const Event &) {
+    platform::Subscription self;
+    self = platform::listen<CollectionEvent>(c, [&](const CollectionEvent &) {
         ++calls;
-        c.removeEventListener(id);
+        self.reset();
         c.addItem(t(u"again"));
     });
     c.addItem(t(u"x"));

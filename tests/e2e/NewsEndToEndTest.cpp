@@ -63,8 +63,6 @@ class NewsEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         ASSERT_TRUE(server.start()) << server.error().toStdString();
         context.settings = AppSettings::defaults();
         context.settings.mainBase = server.mainBase();
@@ -84,8 +82,6 @@ protected:
     void TearDown() override
     {
         app.reset();
-        ClubConfig::reset();
-        NewsRendererIconControl::reset();
         server.stop();
     }
 
@@ -148,10 +144,10 @@ protected:
             },
             5000, 1));
         // A page takes many turns of the event loop to load: the listener is in place in time.
-        // Shared, since the view outlives this call and may complete again.
+        // Shared, since the view outlives this call.
         auto complete = std::make_shared<bool>(false);
-        story->webView()->addEventListener(web::StageWebView::Complete,
-                                           [complete](const Event &) { *complete = true; });
+        platform::listenOnce<web::CompleteEvent>(
+            *story->webView(), [complete](const web::CompleteEvent &) { *complete = true; });
         ASSERT_TRUE(waitUntil([&] { return *complete; }, 20000)) << "the page never completed";
         ASSERT_TRUE(waitForSettledTab());
         auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());

@@ -12,34 +12,48 @@ PropertyChangeEvent change(EventDispatcher *source, const QString &property)
     return PropertyChangeEvent::update(source, property, Value(), Value(QStringLiteral("x")));
 }
 
-TEST(EventDispatcher, CallsListenersOfTheTypeInOrder)
+class AEvent final : public Event {
+public:
+    static inline const EventKey Type{"test.a"};
+    explicit AEvent(int n = 0) : Event(Type), number(n) {}
+    int number;
+};
+class BEvent final : public Event {
+public:
+    static inline const EventKey Type{"test.b"};
+    BEvent() : Event(Type) {}
+};
+
+TEST(EventDispatcher, CallsListenersOfTheClassInOrder)
 {
     EventDispatcher d;
     QStringList calls;
-    d.addEventListener(QStringLiteral("a"), [&](const Event &) { calls << QStringLiteral("first"); });
-    d.addEventListener(QStringLiteral("b"), [&](const Event &) { calls << QStringLiteral("other"); });
-    d.addEventListener(QStringLiteral("a"), [&](const Event &e) {
+    Subscriptions subs;
+    subs += listen<AEvent>(d, [&](const AEvent &e) { calls << QStringLiteral("first %1").arg(e.number); });
+    subs += listen<BEvent>(d, [&](const BEvent &) { calls << QStringLiteral("other"); });
+    subs += listen<AEvent>(d, [&](const AEvent &e) {
         EXPECT_EQ(e.target(), &d);
         calls << QStringLiteral("second");
     });
-    d.dispatchEvent(Event(QStringLiteral("a")));
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
-    EXPECT_TRUE(d.hasEventListener(QStringLiteral("b")));
-    EXPECT_FALSE(d.hasEventListener(QStringLiteral("c")));
+    d.dispatchEvent(AEvent(7));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("first 7"), QStringLiteral("second")}));
+    EXPECT_TRUE(d.hasEventListener(BEvent::Type));
+    EXPECT_FALSE(d.hasEventListener(PropertyChangeEvent::Type));
 }
 
 TEST(EventDispatcher, ListenerAddedDuringDispatchWaitsForTheNextOne)
 {
     EventDispatcher d;
     int late = 0;
-    d.addEventListener(QStringLiteral("a"), [&](const Event &) {
+    Subscriptions subs;
+    subs += listen<AEvent>(d, [&](const AEvent &) {
         // Many additions force the listener storage to grow while it is being walked.
         for (int i = 0; i < 64; ++i)
-            d.addEventListener(QStringLiteral("a"), [&](const Event &) { ++late; });
+            subs += listen<AEvent>(d, [&](const AEvent &) { ++late; });
     });
-    d.dispatchEvent(Event(QStringLiteral("a")));
+    d.dispatchEvent(AEvent());
     EXPECT_EQ(late, 0);
-    d.dispatchEvent(Event(QStringLiteral("a")));
+    d.dispatchEvent(AEvent());
     EXPECT_EQ(late, 64);
 }
 
@@ -47,26 +61,28 @@ TEST(EventDispatcher, ListenerRemovedDuringDispatchIsNotCalledAfter)
 {
     EventDispatcher d;
     int second = 0;
-    EventDispatcher::ListenerId secondId = 0;
-    d.addEventListener(QStringLiteral("a"), [&](const Event &) { d.removeEventListener(secondId); });
-    secondId = d.addEventListener(QStringLiteral("a"), [&](const Event &) { ++second; });
-    d.dispatchEvent(Event(QStringLiteral("a")));
-    d.dispatchEvent(Event(QStringLiteral("a")));
+    Subscription secondSub;
+    Subscription first = listen<AEvent>(d, [&](const AEvent &) { secondSub.reset(); });
+    secondSub = listen<AEvent>(d, [&](const AEvent &) { ++second; });
+    d.dispatchEvent(AEvent());
+    d.dispatchEvent(AEvent());
     EXPECT_EQ(second, 0);
-    EXPECT_FALSE(d.hasEventListener(QStringLiteral("a")) && second > 0);
+    EXPECT_FALSE(secondSub.isActive());
+    EXPECT_TRUE(first.isActive());
 }
 
 TEST(EventDispatcher, NestedDispatchFromAListener)
 {
     EventDispatcher d;
     QStringList calls;
-    d.addEventListener(QStringLiteral("outer"), [&](const Event &) {
+    Subscriptions subs;
+    subs += listen<AEvent>(d, [&](const AEvent &) {
         calls << QStringLiteral("outer");
-        d.dispatchEvent(Event(QStringLiteral("inner")));
+        d.dispatchEvent(BEvent());
         calls << QStringLiteral("outer-end");
     });
-    d.addEventListener(QStringLiteral("inner"), [&](const Event &) { calls << QStringLiteral("inner"); });
-    d.dispatchEvent(Event(QStringLiteral("outer")));
+    subs += listen<BEvent>(d, [&](const BEvent &) { calls << QStringLiteral("inner"); });
+    d.dispatchEvent(AEvent());
     EXPECT_EQ(calls,
               (QStringList{QStringLiteral("outer"), QStringLiteral("inner"), QStringLiteral("outer-end")}));
 }
@@ -75,11 +91,66 @@ TEST(EventDispatcher, ListenOnceStopsAfterTheFirstEvent)
 {
     EventDispatcher d;
     int calls = 0;
-    d.listenOnce(QStringLiteral("launch"), [&](const Event &) { ++calls; });
-    d.dispatchEvent(Event(QStringLiteral("launch")));
-    d.dispatchEvent(Event(QStringLiteral("launch")));
+    listenOnce<AEvent>(d, [&](const AEvent &) { ++calls; });
+    d.dispatchEvent(AEvent());
+    d.dispatchEvent(AEvent());
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(d.hasEventListener(QStringLiteral("launch")));
+    EXPECT_FALSE(d.hasEventListener(AEvent::Type));
+}
+
+TEST(Subscription, EndsItsListenerWhenItGoes)
+{
+    EventDispatcher d;
+    int calls = 0;
+    {
+        Subscription s = listen<AEvent>(d, [&](const AEvent &) { ++calls; });
+        d.dispatchEvent(AEvent());
+        Subscription moved = std::move(s);
+        EXPECT_FALSE(s.isActive());
+        EXPECT_TRUE(moved.isActive());
+        d.dispatchEvent(AEvent());
+    }
+    d.dispatchEvent(AEvent());
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(d.hasAnyListener());
+}
+
+TEST(Subscription, OutlivingItsDispatcherIsHarmless)
+{
+    Subscription s;
+    {
+        EventDispatcher d;
+        s = listen<AEvent>(d, [](const AEvent &) {});
+        EXPECT_TRUE(s.isActive());
+    }
+    EXPECT_FALSE(s.isActive());
+    s.reset();
+}
+
+TEST(Subscription, AListenerMayDestroyTheDispatcherItListensTo)
+{
+    auto d = std::make_unique<EventDispatcher>();
+    int later = 0;
+    Subscriptions subs;
+    subs += listen<AEvent>(*d, [&](const AEvent &) { d.reset(); });
+    subs += listen<AEvent>(*d, [&](const AEvent &) { ++later; });
+    d->dispatchEvent(AEvent());
+    EXPECT_EQ(d, nullptr);
+    // The dispatch that was under way still reaches the listeners it had.
+    EXPECT_EQ(later, 1);
+}
+
+TEST(EventKey, EveryEventClassHasItsOwnKeyName)
+{
+    // Names are only for logs, but two classes sharing one would make logs lie.
+    QStringList names;
+    for (const EventKey *key : EventKey::all())
+        names << key->text();
+    QStringList sorted = names;
+    sorted.sort();
+    EXPECT_EQ(sorted.removeDuplicates(), 0) << names.join(u' ').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("propertyChange")));
+    EXPECT_FALSE(AEvent::Type == BEvent::Type);
 }
 
 TEST(ChangeWatcher, SeesOnlyItsPropertyAndStopsWhenDestroyed)
@@ -95,6 +166,15 @@ TEST(ChangeWatcher, SeesOnlyItsPropertyAndStopsWhenDestroyed)
     }
     d.dispatchEvent(change(&d, QStringLiteral("title")));
     EXPECT_EQ(seen, QStringList{QStringLiteral("title=x")});
+}
+
+TEST(ChangeWatcher, MayOutliveItsHost)
+{
+    auto host = std::make_unique<EventDispatcher>();
+    ChangeWatcher w(*host, QStringLiteral("title"), [](const PropertyChangeEvent &) {});
+    EXPECT_TRUE(w.isWatching());
+    host.reset();
+    EXPECT_FALSE(w.isWatching());
 }
 
 TEST(Value, KindsAndIdentity)

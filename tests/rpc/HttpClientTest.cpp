@@ -20,17 +20,18 @@ namespace {
 struct CallLog {
     explicit CallLog(HttpCall &call)
     {
-        call.addEventListener(HttpCompleteEvent::Type, [this](const Event &e) {
-            const auto &event = static_cast<const HttpCompleteEvent &>(e);
+        subs += platform::listen<HttpCompleteEvent>(call, [this](const HttpCompleteEvent &e) {
+            const auto &event = e;
             ++completes;
             status = event.status();
             body = event.body();
         });
-        call.addEventListener(HttpFaultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<HttpFaultEvent>(call, [this](const HttpFaultEvent &e) {
             ++faults;
-            fault = static_cast<const HttpFaultEvent &>(e).fault();
+            fault = e.fault();
         });
     }
+    platform::Subscriptions subs;
     int completes = 0;
     int faults = 0;
     int status = 0;

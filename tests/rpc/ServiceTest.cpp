@@ -61,14 +61,14 @@ private:
 struct EventLog {
     explicit EventLog(EventDispatcher &source)
     {
-        source.addEventListener(ResultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<ResultEvent>(source, [this](const ResultEvent &e) {
             ++results;
-            result = static_cast<const ResultEvent &>(e).result();
+            result = e.result();
             order << QStringLiteral("service result");
         });
-        source.addEventListener(FaultEvent::Type, [this](const Event &e) {
+        subs += platform::listen<FaultEvent>(source, [this](const FaultEvent &e) {
             ++faults;
-            fault = static_cast<const FaultEvent &>(e).fault();
+            fault = e.fault();
             order << QStringLiteral("service fault");
         });
     }
@@ -77,6 +77,7 @@ struct EventLog {
     Value result;
     Fault fault;
     QStringList order;
+    platform::Subscriptions subs;
 };
 
 QByteArray configXml()
@@ -151,14 +152,15 @@ TEST_F(Services, TextArgumentsAreUrlEncoded)
 
 TEST_F(Services, HolderStoresTheResultBeforeTheServiceEvent)
 {
+    platform::Subscriptions subs;
     auto service = configService();
     CallResponder holder;
     QStringList order;
-    holder.addEventListener(ResultEvent::Type,
-                            [&](const Event &) { order << QStringLiteral("holder result"); });
+    subs += platform::listen<ResultEvent>(
+        holder, [&](const ResultEvent &) { order << QStringLiteral("holder result"); });
     bool holderHadIt = false;
-    service->addEventListener(ResultEvent::Type, [&](const Event &e) {
-        holderHadIt = holder.lastResult() == static_cast<const ResultEvent &>(e).result();
+    subs += platform::listen<ResultEvent>(*service, [&](const ResultEvent &e) {
+        holderHadIt = holder.lastResult() == e.result();
         order << QStringLiteral("service result");
     });
     holder.token(service->getData(49));
@@ -220,6 +222,7 @@ TEST_F(Services, ElementTypeGivesACollectionEvenOfOne)
 
 TEST_F(Services, FaultsLeaveTheHolderAsItWas)
 {
+    platform::Subscriptions subs;
     struct Case {
         const char *name;
         std::function<QUrl(LoopbackServer &, NetworkAccess &)> setUp;
@@ -308,7 +311,7 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
         CallResponder holder;
         holder.setLastResult(Value(QStringLiteral("before")));
         bool holderFault = false;
-        holder.addEventListener(FaultEvent::Type, [&](const Event &) { holderFault = true; });
+        subs += platform::listen<FaultEvent>(holder, [&](const FaultEvent &) { holderFault = true; });
         const AsyncTokenPtr token = service->getData(49);
         holder.token(token);
         ASSERT_TRUE(waitFor([&] { return log.faults == 1; })) << c.name;
@@ -356,9 +359,10 @@ TEST_F(Services, MisusedOperationsFaultAfterTheTokenIsReturned)
 
 TEST_F(Services, EventsComeFromTheServiceObject)
 {
+    platform::Subscriptions subs;
     auto service = configService();
     EventDispatcher *target = nullptr;
-    service->addEventListener(ResultEvent::Type, [&](const Event &e) { target = e.target(); });
+    subs += platform::listen<ResultEvent>(*service, [&](const ResultEvent &e) { target = e.target(); });
     service->getData(49);
     ASSERT_TRUE(waitFor([&] { return target != nullptr; }));
     EXPECT_EQ(target, service.get());
@@ -366,6 +370,7 @@ TEST_F(Services, EventsComeFromTheServiceObject)
 
 TEST_F(Services, DestroyingAServiceWithACallInFlightIsQuiet)
 {
+    platform::Subscriptions subs;
     LoopbackServer::Reply held;
     held.body = configXml();
     held.mode = LoopbackServer::Mode::Hold;
@@ -373,8 +378,8 @@ TEST_F(Services, DestroyingAServiceWithACallInFlightIsQuiet)
     auto service = configService();
     CallResponder holder;
     int events = 0;
-    holder.addEventListener(ResultEvent::Type, [&](const Event &) { ++events; });
-    holder.addEventListener(FaultEvent::Type, [&](const Event &) { ++events; });
+    subs += platform::listen<ResultEvent>(holder, [&](const ResultEvent &) { ++events; });
+    subs += platform::listen<FaultEvent>(holder, [&](const FaultEvent &) { ++events; });
     holder.token(service->getData(49));
     ASSERT_TRUE(waitFor([&] { return server.heldCount(ConfigPath) == 1; }));
     service.reset();
@@ -395,6 +400,46 @@ TEST_F(Services, EachCallIsIndependent)
     EXPECT_TRUE(a->result().record());
     EXPECT_TRUE(b->result().record());
     EXPECT_NE(a->result().record(), b->result().record());
+}
+
+} // namespace
+
+namespace {
+
+// Collects what the rpc layer logs while it lives.
+class RpcLogCapture {
+public:
+    RpcLogCapture() { s_lines.clear(), m_previous = qInstallMessageHandler(&RpcLogCapture::handle); }
+    ~RpcLogCapture() { qInstallMessageHandler(m_previous); }
+    RpcLogCapture(const RpcLogCapture &) = delete;
+    RpcLogCapture &operator=(const RpcLogCapture &) = delete;
+    [[nodiscard]] static const QStringList &lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &message)
+    {
+        if (type == QtWarningMsg && qstrcmp(context.category, "corvane.rpc") == 0)
+            s_lines << message;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+TEST_F(Services, AFaultIsLoggedWithItsOperationCodeAndAddressButNoQuery)
+{
+    server.respond(ConfigPath, "<error/>", 500);
+    RpcLogCapture capture;
+    auto service = configService(server.url(ConfigPath + QStringLiteral("?key=hidden")));
+    EventLog log(*service);
+    service->getData(49);
+    ASSERT_TRUE(waitFor([&] { return log.faults == 1; }));
+    ASSERT_EQ(capture.lines().size(), 1);
+    const QString line = capture.lines().first();
+    EXPECT_TRUE(line.contains(FaultCode::HttpStatus)) << line.toStdString();
+    EXPECT_TRUE(line.contains(ConfigPath)) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("getData"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("hidden"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'?')) << "the arguments travel in the query";
 }
 
 } // namespace

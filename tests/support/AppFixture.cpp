@@ -67,8 +67,6 @@ QByteArray clubConfigXml(const QByteArray &fields)
 
 void AppFixture::SetUp()
 {
-    ClubConfig::reset();
-    NewsRendererIconControl::reset();
     platform::ui::ViewNavigator::setTransitionsEnabled(false);
     network.setTransferTimeout(std::chrono::milliseconds(2000));
     context.settings = AppSettings::defaults();
@@ -85,8 +83,6 @@ void AppFixture::TearDown()
     for (QMessageBox *box : alerts())
         delete box;
     app.reset();
-    ClubConfig::reset();
-    NewsRendererIconControl::reset();
 }
 
 Corvane &AppFixture::makeApp()

@@ -23,10 +23,11 @@ CollectionPtr names(const QStringList &texts)
 
 TEST(DropDownList, ReportsUserPicksOnly)
 {
+    platform::Subscriptions subs;
     DropDownList list;
     QStringList changes;
-    list.addEventListener(EventType::Change, [&](const Event &e) {
-        const auto &c = static_cast<const IndexChangeEvent &>(e);
+    subs += platform::listen<IndexChangeEvent>(list, [&](const IndexChangeEvent &e) {
+        const auto &c = e;
         changes << QStringLiteral("%1>%2").arg(c.oldIndex()).arg(c.newIndex());
     });
     list.setDataProvider(names({QStringLiteral("All"), QStringLiteral("Gazette"), QStringLiteral("Echo")}));

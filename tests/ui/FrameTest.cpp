@@ -26,8 +26,8 @@ protected:
         ViewNavigator::setTransitionsEnabled(false);
         ViewLog::clear();
         app = new TabbedViewNavigatorApplication;
-        app->addEventListener(EventType::Change, [this](const Event &e) {
-            const auto &c = static_cast<const IndexChangeEvent &>(e);
+        subs += platform::listen<IndexChangeEvent>(*app, [this](const IndexChangeEvent &e) {
+            const auto &c = e;
             changes << QStringLiteral("%1>%2").arg(c.oldIndex()).arg(c.newIndex());
         });
     }
@@ -53,17 +53,19 @@ protected:
 
     TabbedViewNavigatorApplication *app = nullptr;
     QStringList changes;
+    platform::Subscriptions subs;
 };
 
 TEST_F(Frame, StartsOnlyWhenAskedAndCompletesAfterItsFirstView)
 {
+    platform::Subscriptions subs;
     QStringList order;
-    app->addEventListener(EventType::Initialize, [&](const Event &) {
+    subs += platform::listen<InitializeEvent>(*app, [&](const InitializeEvent &) {
         order << QStringLiteral("initialize");
         EXPECT_FALSE(app->isVisible());
         EXPECT_EQ(ViewLog::made().value(QStringLiteral("kept")), 0);
     });
-    app->addEventListener(EventType::CreationComplete, [&](const Event &) {
+    subs += platform::listen<CreationCompleteEvent>(*app, [&](const CreationCompleteEvent &) {
         order << QStringLiteral("creationComplete");
         EXPECT_TRUE(app->isVisible());
         View *first = app->navigatorAt(0)->activeView();
@@ -241,13 +243,15 @@ TEST_F(Frame, DensityIsTheDevicePixelRatioOverTheLayoutDensity)
 
 TEST_F(Frame, WindowResizeIsReportedAndViewsFollowIt)
 {
+    platform::Subscriptions subs;
     addThreeTabs();
     startAndSettle();
     int resizes = 0;
     int layoutPasses = 0;
     View *view = app->navigatorAt(0)->activeView();
-    app->addEventListener(EventType::Resize, [&](const Event &) { ++resizes; });
-    view->addEventListener(EventType::UpdateComplete, [&](const Event &) { ++layoutPasses; });
+    subs += platform::listen<ResizeEvent>(*app, [&](const ResizeEvent &) { ++resizes; });
+    subs +=
+        platform::listen<UpdateCompleteEvent>(*view, [&](const UpdateCompleteEvent &) { ++layoutPasses; });
     app->resize(320, 600);
     settle();
     EXPECT_GE(resizes, 1);
@@ -305,10 +309,11 @@ TEST(FrameDensity, FollowsTheScaleFactor)
 
 TEST(FrameStart, ShowingTheWindowStartsIt)
 {
+    platform::Subscriptions subs;
     ViewLog::clear();
     TabbedViewNavigatorApplication app;
     int initialized = 0;
-    app.addEventListener(EventType::Initialize, [&](const Event &) { ++initialized; });
+    subs += platform::listen<InitializeEvent>(app, [&](const InitializeEvent &) { ++initialized; });
     app.addNavigator(new ViewNavigator(ViewClass::of<HomeView>()));
     app.show();
     settle();

@@ -56,19 +56,19 @@ protected:
         list.setItemRenderer<TextRenderer>();
         list.setDataProvider(collection);
         list.show();
-        list.addEventListener(EventType::Change, [this](const Event &e) {
-            const auto &c = static_cast<const IndexChangeEvent &>(e);
+        subs += platform::listen<IndexChangeEvent>(list, [this](const IndexChangeEvent &e) {
+            const auto &c = e;
             events << QStringLiteral("change %1>%2").arg(c.oldIndex()).arg(c.newIndex());
         });
-        list.addEventListener(EventType::MouseUp, [this](const Event &) {
+        subs += platform::listen<MouseUpEvent>(list, [this](const MouseUpEvent &) {
             events << QStringLiteral("mouseUp at %1").arg(list.verticalScrollPosition());
         });
-        list.scroller().addPropertyListener(ListScroller::VerticalScrollPosition, [this](const Event &e) {
-            const auto &p = static_cast<const PropertyChangeEvent &>(e);
-            EXPECT_EQ(p.oldValue().number(), std::optional<double>(lastReported));
-            lastReported = p.newValue().number().value_or(-9999);
-            positions << lastReported;
-        });
+        subs += list.scroller().addPropertyListener(
+            ListScroller::VerticalScrollPosition, [this](const PropertyChangeEvent &p) {
+                EXPECT_EQ(p.oldValue().number(), std::optional<double>(lastReported));
+                lastReported = p.newValue().number().value_or(-9999);
+                positions << lastReported;
+            });
     }
 
     // Every row in view has a renderer at its place showing its entry.
@@ -108,6 +108,7 @@ protected:
     QStringList events;
     QList<double> positions;
     double lastReported = 0;
+    platform::Subscriptions subs;
 };
 
 TEST_F(ListFixture, RecyclesABoundedSetOfRenderersWhileScrollingThrough)

@@ -16,9 +16,9 @@ using namespace uitest;
 
 namespace {
 
-const QString CC = EventType::CreationComplete;
-const QString On = EventType::ViewActivate;
-const QString Off = EventType::ViewDeactivate;
+const QString CC = CreationCompleteEvent::Type.text();
+const QString On = ViewActivateEvent::Type.text();
+const QString Off = ViewDeactivateEvent::Type.text();
 
 QString ev(const char *who, const QString &type)
 {
@@ -190,10 +190,10 @@ public:
     static inline Mode mode = Mode::Ignore;
     BackKeyView() : LoggingView(QStringLiteral("back"), DestructionPolicy::Auto)
     {
-        addEventListener(EventType::BackKeyPressed, [this](const Event &e) {
+        subs += listen<BackKeyPressedEvent>(*this, [this](const BackKeyPressedEvent &e) {
             ViewLog::entries() << who() + QStringLiteral(":backKeyPressed");
             if (mode == Mode::Prevent) {
-                EXPECT_TRUE(preventDefault(e));
+                e.preventDefault();
             } else if (mode == Mode::PopItself)
                 navigator()->popView();
         });
@@ -291,32 +291,27 @@ class ResizeListeningView : public LoggingView {
 public:
     ResizeListeningView() : LoggingView(QStringLiteral("listening"), DestructionPolicy::Auto)
     {
-        addEventListener(EventType::CreationComplete, [this](const Event &) {
-            m_id = parentApplication()->addEventListener(EventType::Resize, [](const Event &) {});
+        subs += listen<CreationCompleteEvent>(*this, [this](const CreationCompleteEvent &) {
+            m_resize = listen<ResizeEvent>(*parentApplication(), [](const ResizeEvent &) {});
         });
-    }
-    ~ResizeListeningView() override
-    {
-        if (m_id && parentApplication())
-            parentApplication()->removeEventListener(m_id);
     }
 
 private:
-    EventDispatcher::ListenerId m_id = 0;
+    Subscription m_resize;
 };
 
 TEST_F(Navigator, ViewsReachTheirApplicationUntilTheyAreGone)
 {
     ViewNavigator *nav = start<ResizeListeningView>();
-    EXPECT_TRUE(app->hasEventListener(EventType::Resize));
+    EXPECT_TRUE(app->hasEventListener(ResizeEvent::Type));
     nav->pushView(ViewClass::of<ResizeListeningView>(), 1);
     settle();
     EXPECT_EQ(ViewLog::destroyed().value(QStringLiteral("listening")), 1);
-    EXPECT_TRUE(app->hasEventListener(EventType::Resize)) << "the pushed one listens now";
+    EXPECT_TRUE(app->hasEventListener(ResizeEvent::Type)) << "the pushed one listens now";
     nav->popView();
     nav->popView();
     settle();
-    EXPECT_FALSE(app->hasEventListener(EventType::Resize)) << "each removed its own listener";
+    EXPECT_FALSE(app->hasEventListener(ResizeEvent::Type)) << "each removed its own listener";
     nav->pushView(ViewClass::of<ResizeListeningView>(), 2);
     nav->pushView(ViewClass::of<ResizeListeningView>(), 3);
     // Deleting the application now, with a covered view still waiting for deletion, must

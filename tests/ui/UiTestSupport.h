@@ -63,12 +63,11 @@ public:
         setDestructionPolicy(policy);
         ++ViewLog::made()[m_kind];
         using namespace platform::ui;
-        for (const QString &type :
-             {EventType::CreationComplete, EventType::ViewActivate, EventType::ViewDeactivate}) {
-            addEventListener(
-                type, [this, type](const platform::Event &) { ViewLog::entries() << who() + u':' + type; });
-        }
-        addEventListener(EventType::CreationComplete, [this](const platform::Event &) {
+        auto log = [this](const platform::Event &e) { ViewLog::entries() << who() + u':' + e.type().text(); };
+        subs += platform::listen<CreationCompleteEvent>(*this, log);
+        subs += platform::listen<ViewActivateEvent>(*this, log);
+        subs += platform::listen<ViewDeactivateEvent>(*this, log);
+        subs += platform::listen<CreationCompleteEvent>(*this, [this](const CreationCompleteEvent &) {
             // Data is there before creation completes.
             if (const int *n = std::any_cast<int>(&data()))
                 setTitle(m_kind + QString::number(*n));
@@ -86,6 +85,9 @@ public:
 
 private:
     QString m_kind;
+
+protected:
+    platform::Subscriptions subs;
 };
 
 // Never destroyed, like the news screen.

@@ -56,7 +56,7 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
         EXPECT_FALSE(r._cacheInitialized_isValid);
         EXPECT_FALSE(r._isValid);
         EXPECT_EQ(r._managingService, nullptr);
-        EXPECT_EQ(r._changedObjects, nullptr) << "made on first use";
+        EXPECT_EQ(r._changedObjects, 0) << "empty until asked for";
         EXPECT_EQ(r._changeWatcherArray.size(), 18u);
         EXPECT_FALSE(r.calculateIsValid());
         EXPECT_TRUE(r._cacheInitialized_isValid);
@@ -180,6 +180,18 @@ TEST(NamedMembers, CategoryFollowsItsCollection)
     EXPECT_EQ(*m->categoryValidationFailureMessages(), QStringList{QStringLiteral("category is required")});
     EXPECT_EQ(m->getCollectionBase(QStringLiteral("category")), QStringLiteral("String"));
     EXPECT_EQ(m->getPropertyType(QStringLiteral("guid")), QStringLiteral("valueObjects.Guid"));
+}
+
+TEST(NamedMembers, ChangedObjectsOfARecordThatNoSharedPointerOwnsRaise)
+{
+    Item item; // nothing could own the record the list would hold
+    try {
+        (void)item.getChangedObjects();
+        ADD_FAILURE() << "handed out a record it does not own";
+    } catch (const RecordError &err) {
+        EXPECT_EQ(err.message(), QStringLiteral("changed objects of a record that no shared pointer owns"));
+    }
+    item.clearChangedObjects();
 }
 
 TEST(NamedMembers, TextPropertiesTakeNumbersAndTruthsByIndexAsText)

@@ -175,13 +175,13 @@ TYPED_TEST(RecordPattern, SetterDispatchesOneEventPerRealChangeAfterStoring)
         auto record = std::make_shared<TypeParam>();
         std::vector<std::pair<Value, Value>> seen; // (event's new value, stored value at that moment)
         std::vector<Value> olds;
-        record->addPropertyListener(this->name(i), [&, i](const platform::Event &e) {
-            const auto &pe = static_cast<const platform::PropertyChangeEvent &>(e);
-            EXPECT_EQ(pe.source(), record.get());
-            EXPECT_EQ(pe.kind(), platform::PropertyChangeEvent::Kind::Update);
-            seen.emplace_back(pe.newValue(), record->propertyValue(i));
-            olds.push_back(pe.oldValue());
-        });
+        platform::Subscription sub =
+            record->addPropertyListener(this->name(i), [&, i](const platform::PropertyChangeEvent &pe) {
+                EXPECT_EQ(pe.source(), record.get());
+                EXPECT_EQ(pe.kind(), platform::PropertyChangeEvent::Kind::Update);
+                seen.emplace_back(pe.newValue(), record->propertyValue(i));
+                olds.push_back(pe.oldValue());
+            });
         const Value v = this->present(i);
         record->setPropertyValue(i, v);
         record->setPropertyValue(i, v); // same value: nothing
@@ -338,17 +338,35 @@ TYPED_TEST(RecordPattern, PropertyValidityIsComputedOnFirstDemandOnly)
 
 TYPED_TEST(RecordPattern, ChangedObjectsHoldTheRecordOncePerCall)
 {
-    const auto &first = this->record->getChangedObjects();
-    EXPECT_EQ(first.size(), 1);
-    const auto &second = this->record->getChangedObjects();
-    EXPECT_EQ(&first, &second) << "the backing list itself";
+    EXPECT_EQ(this->record->getChangedObjects().size(), 1);
+    const QList<Value> second = this->record->getChangedObjects();
     ASSERT_EQ(second.size(), 2);
     for (const Value &v : second)
         EXPECT_EQ(v.record().get(), static_cast<platform::valueobjects::IValueObject *>(this->record.get()));
-    EXPECT_EQ(this->record.use_count(), 1) << "the list does not own the record";
     this->record->clearChangedObjects();
-    EXPECT_TRUE(second.isEmpty());
+    EXPECT_EQ(second.size(), 2) << "made afresh at each call: an earlier answer stays as it was";
     EXPECT_EQ(this->record->getChangedObjects().size(), 1);
+}
+
+TYPED_TEST(RecordPattern, AChangedObjectCopiedOutOfTheListKeepsItsRecord)
+{
+    const Value kept = this->record->getChangedObjects().first();
+    const std::weak_ptr<TypeParam> watch = this->record;
+    this->record.reset();
+    ASSERT_NE(kept.record(), nullptr);
+    // A copy that does not own its record reads freed memory here.
+    EXPECT_EQ(kept.record()->recordClass().entityName, this->cls.entityName);
+    EXPECT_FALSE(watch.expired()) << "the copy owns the record";
+}
+
+TYPED_TEST(RecordPattern, ChangedObjectsDoNotKeepTheRecordAlive)
+{
+    const std::weak_ptr<TypeParam> watch = this->record;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(this->record->getChangedObjects().size(), i + 1);
+    EXPECT_EQ(this->record.use_count(), 1) << "the record does not hold itself";
+    this->record.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 TYPED_TEST(RecordPattern, ModelSetterAnnouncesOnlyAnotherObject)

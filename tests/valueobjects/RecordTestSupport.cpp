@@ -100,12 +100,12 @@ const std::map<QString, ExpectedRecord> &expectedRecords()
     return records;
 }
 
-EventLog::EventLog(platform::EventDispatcher &source) : m_source(source)
+EventLog::EventLog(platform::EventDispatcher &source)
 {
-    m_id = source.addEventListener(platform::PropertyChangeEvent::Type, [this](const platform::Event &e) {
-        const auto &pe = static_cast<const platform::PropertyChangeEvent &>(e);
-        m_events.push_back({pe.property(), pe.oldValue(), pe.newValue()});
-    });
+    m_subscription = platform::listen<platform::PropertyChangeEvent>(
+        source, [this](const platform::PropertyChangeEvent &pe) {
+            m_events.push_back({pe.property(), pe.oldValue(), pe.newValue()});
+        });
 }
 
 QStringList EventLog::names() const

@@ -2,6 +2,7 @@
 // What the record tests share: the door to internal members, the records' expected shapes,
 // a recorder of property-change events and a present value for a property of any kind.
 
+#include "platform/valueobjects/AliasHookTrace.h"
 #include "valueObjects/Atom_link.h"
 #include "valueObjects/Channel.h"
 #include "valueObjects/ClubConfig1.h"
@@ -94,7 +95,6 @@ const std::map<QString, ExpectedRecord> &expectedRecords();
 class EventLog {
 public:
     explicit EventLog(platform::EventDispatcher &source);
-    ~EventLog() { m_source.removeEventListener(m_id); }
     EventLog(const EventLog &) = delete;
     EventLog &operator=(const EventLog &) = delete;
     [[nodiscard]] QStringList names() const;
@@ -107,9 +107,8 @@ public:
     [[nodiscard]] const std::vector<Entry> &events() const { return m_events; }
 
 private:
-    platform::EventDispatcher &m_source;
-    platform::EventDispatcher::ListenerId m_id;
     std::vector<Entry> m_events;
+    platform::Subscription m_subscription;
 };
 
 // A value a property of the given kind can hold: a text, a new record of its class, a new collection.

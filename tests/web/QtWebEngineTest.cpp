@@ -82,6 +82,7 @@ int webEngineViews()
 // a process of its own.
 TEST(QtWebEngineStart, EngineStartsWithTheFirstWebViewOnly)
 {
+    platform::Subscriptions subs;
     if (QtWebEngineFactory::instance().hasStarted())
         GTEST_SKIP() << "another test in this process already started the engine";
     EXPECT_TRUE(StageWebView::isSupported());
@@ -96,7 +97,7 @@ TEST(QtWebEngineStart, EngineStartsWithTheFirstWebViewOnly)
     EXPECT_TRUE(QtWebEngineFactory::instance().hasStarted());
     EXPECT_EQ(webEngineViews(), 1);
     int completes = 0;
-    view.addEventListener(StageWebView::Complete, [&](const Event &) { ++completes; });
+    subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { ++completes; });
     view.loadURL(server.url(QStringLiteral("/b.html")).toString());
     WAIT_UNTIL(completes == 1);
     EXPECT_GT(webEngineChildren(), 0);
@@ -117,11 +118,11 @@ protected:
         view = std::make_unique<StageWebView>();
         view->setStage(&window);
         view->setViewPort({0, 0, 480, 640});
-        view->addEventListener(StageWebView::LocationChange, [this](const Event &) {
+        subs += platform::listen<LocationChangeEvent>(*view, [this](const LocationChangeEvent &) {
             locations << view->location();
             history << std::pair(view->isHistoryBackEnabled(), view->isHistoryForwardEnabled());
         });
-        view->addEventListener(StageWebView::Complete, [this](const Event &) { ++completes; });
+        subs += platform::listen<CompleteEvent>(*view, [this](const CompleteEvent &) { ++completes; });
     }
 
     [[nodiscard]] QWebEngineView *native() const
@@ -159,6 +160,7 @@ protected:
     QStringList locations;
     QList<std::pair<bool, bool>> history;
     int completes = 0;
+    platform::Subscriptions subs;
 };
 
 TEST_F(QtWebEngineView, FollowsALinkAndStepsThroughTheHistory)
@@ -214,6 +216,7 @@ struct RefusedCase {
 
 TEST_F(QtWebEngineView, NavigationToAnythingButTheWebIsRefused)
 {
+    platform::Subscriptions subs;
     const RefusedCase cases[] = {
         {"file link", u"toFile", nullptr},
         {"data link", u"toData", nullptr},
@@ -237,10 +240,10 @@ TEST_F(QtWebEngineView, NavigationToAnythingButTheWebIsRefused)
         view->setStage(&window);
         view->setViewPort({0, 0, 480, 640});
         int caseCompletes = 0;
-        view->addEventListener(StageWebView::Complete, [&](const Event &) { ++caseCompletes; });
+        subs += platform::listen<CompleteEvent>(*view, [&](const CompleteEvent &) { ++caseCompletes; });
         QStringList caseLocations;
-        view->addEventListener(StageWebView::LocationChange,
-                               [&](const Event &) { caseLocations << view->location(); });
+        subs += platform::listen<LocationChangeEvent>(
+            *view, [&](const LocationChangeEvent &) { caseLocations << view->location(); });
         ASSERT_TRUE(view->loadURL(url(QStringLiteral("/a.html"))));
         WAIT_UNTIL(caseCompletes == 1);
         settle(100);

@@ -137,16 +137,17 @@ TEST_F(StageWebViewFake, PlacesOverTheTopLevelWindowOnlyWithAStageAndARectangle)
 
 TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
 {
+    platform::Subscriptions subs;
     StageWebView view;
     FakeWebViewBackend *backend = factory.last();
     QStringList events;
-    view.addEventListener(StageWebView::LocationChange, [&](const Event &e) {
+    subs += platform::listen<LocationChangeEvent>(view, [&](const LocationChangeEvent &e) {
         EXPECT_EQ(e.target(), &view);
         events << QStringLiteral("location ") + view.location() +
                       (view.isHistoryBackEnabled() ? QStringLiteral(" back") : QString());
     });
-    view.addEventListener(StageWebView::Complete,
-                          [&](const Event &) { events << QStringLiteral("complete"); });
+    subs += platform::listen<CompleteEvent>(
+        view, [&](const CompleteEvent &) { events << QStringLiteral("complete"); });
 
     view.loadURL(QStringLiteral("https://example.com/a"));
     backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/a")));
@@ -171,6 +172,7 @@ TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
 
 TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
 {
+    platform::Subscriptions subs;
     auto view = std::make_unique<StageWebView>();
     QPointer<FakeWebViewBackend> backend = factory.last();
     view->setStage(&window);
@@ -178,7 +180,7 @@ TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
     view->loadURL(QStringLiteral("https://example.com/"));
     backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/")));
     int events = 0;
-    view->addEventListener(StageWebView::LocationChange, [&](const Event &) { ++events; });
+    subs += platform::listen<LocationChangeEvent>(*view, [&](const LocationChangeEvent &) { ++events; });
 
     view->dispose();
     EXPECT_TRUE(backend.isNull());
@@ -207,13 +209,14 @@ TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
 
 TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
 {
+    platform::Subscriptions subs;
     StageWebView view;
     QPointer<FakeWebViewBackend> backend = factory.last();
     view.setStage(&window);
     view.setViewPort({0, 0, 100, 100});
     int completes = 0;
-    view.addEventListener(StageWebView::LocationChange, [&](const Event &) { view.dispose(); });
-    view.addEventListener(StageWebView::Complete, [&](const Event &) { ++completes; });
+    subs += platform::listen<LocationChangeEvent>(view, [&](const LocationChangeEvent &) { view.dispose(); });
+    subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { ++completes; });
 
     backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/")));
     EXPECT_TRUE(view.isDisposed());

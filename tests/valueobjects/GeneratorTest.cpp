@@ -1,0 +1,123 @@
+// The record generator: what it writes is formatted as the repository wants, and a schema it
+// cannot read stops the build with the place of the fault.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString generator = QStringLiteral(CORVANE_SOURCE_DIR "/tools/recordgen/recordgen.py");
+
+struct ProgramRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+ProgramRun runProgram(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(RecordGenerator, GeneratedTriosAreClangFormatClean)
+{
+    const QString clangFormat = QStandardPaths::findExecutable(QStringLiteral("clang-format"));
+    if (clangFormat.isEmpty())
+        GTEST_SKIP() << "clang-format is not installed";
+    const QDir generated(QStringLiteral(CORVANE_BINARY_DIR "/app/generated/valueObjects"));
+    QStringList arguments = {QStringLiteral("--dry-run"), QStringLiteral("--Werror"),
+                             QStringLiteral("--style=file:" CORVANE_SOURCE_DIR "/.clang-format")};
+    const QStringList files =
+        generated.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    ASSERT_EQ(files.size(), 22) << "a header and a source for each of the 11 records";
+    for (const QString &file : files)
+        arguments << generated.filePath(file);
+    const ProgramRun run = runProgram(clangFormat, arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+}
+
+struct SchemaFault {
+    const char *what;
+    QByteArray line;
+    QString message; // what the generator says after "<schema>:2: "
+};
+
+class RecordGeneratorFaults : public ::testing::TestWithParam<SchemaFault> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Schemas, RecordGeneratorFaults,
+    ::testing::Values(
+        SchemaFault{"capitalised name off the rule", "iOSAdId  IosAdId  Text  String",
+                    QStringLiteral("the capitalised name of 'iOSAdId' is 'IOSAdId'")},
+        SchemaFault{"three columns", "title  Title  Text",
+                    QStringLiteral("expected name, capitalised name, kind and type")},
+        SchemaFault{"unknown kind", "title  Title  Number  String",
+                    QStringLiteral("kind must be one of Text, Record, Collection")},
+        SchemaFault{"text of a record type", "title  Title  Text  Guid",
+                    QStringLiteral("a Text property has the type String")},
+        SchemaFault{"record without its class", "guid  Guid  Record  String",
+                    QStringLiteral("a Record property names the record class it holds")},
+        SchemaFault{"record holding itself", "next  Next  Record  Sample",
+                    QStringLiteral("a record cannot hold itself")},
+        SchemaFault{"declared twice", "link  Link  Text  String", QStringLiteral("'link' is declared twice")},
+        SchemaFault{"not a name", "2nd  2nd  Text  String", QStringLiteral("'2nd' is not a property name")}),
+    [](const ::testing::TestParamInfo<SchemaFault> &param) { return "Case" + std::to_string(param.index); });
+
+TEST_P(RecordGeneratorFaults, AreRefusedWithTheirPlace)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString schema = dir.filePath(QStringLiteral("Sample.schema"));
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# A sample record.\nlink  Link  Text  String\n" + GetParam().line + '\n');
+    file.close();
+    const QString header = dir.filePath(QStringLiteral("out/Sample.h"));
+    const ProgramRun run =
+        runProgram(python, {generator, schema, header, dir.filePath(QStringLiteral("out/Sample.cpp"))});
+    EXPECT_EQ(run.exitCode, 1) << GetParam().what;
+    EXPECT_EQ(run.errors.trimmed(),
+              QStringLiteral("recordgen: ") + schema + QStringLiteral(":3: ") + GetParam().message)
+        << GetParam().what;
+    EXPECT_FALSE(QFile::exists(header)) << "nothing is written for a faulty schema";
+}
+
+TEST(RecordGenerator, AGoodSchemaGivesEveryPropertyItsMembers)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    ASSERT_FALSE(python.isEmpty());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString schema = dir.filePath(QStringLiteral("Sample.schema"));
+    QFile file(schema);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# A sample record.\n# name  capitalised  kind  type\n"
+               "link     Link     Text        String\n"
+               "tags     Tags     Collection  String\n");
+    file.close();
+    const QString header = dir.filePath(QStringLiteral("out/Sample.h"));
+    const QString source = dir.filePath(QStringLiteral("out/Sample.cpp"));
+    const ProgramRun run = runProgram(python, {generator, schema, header, source});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    QFile out(header);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(out.readAll());
+    for (const char *member :
+         {"// A sample record.", "enum PropertyIndex { Index_link, Index_tags, PropertyCount };",
+          "void link(std::optional<QString> value)", "void tags(const Value &value)",
+          "void setterListenerTags(const Event &event);",
+          "ValidationResults _doValidationForLink(const Value &value);", "_collectionSubscriptionOfTags;",
+          "bool _tagsIsValidCacheInitialized = false;"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(member))) << member;
+}
+
+} // namespace
