@@ -268,7 +268,7 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
 TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
 {
     ClubConfig config;
-    const auto story = [&config](std::optional<QString> link) { return config.sourceNameOf(link); };
+    const auto story = [&config](const std::optional<QString> &link) { return config.sourceNameOf(link); };
     EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
     config.sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
                                  QStringLiteral("gazetteonline"), QStringLiteral("bbc")};

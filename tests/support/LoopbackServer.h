@@ -98,8 +98,8 @@ public:
     // A URL on 127.0.0.1 at a port nobody listens on: connecting to it is refused.
     [[nodiscard]] static QUrl refusedUrl(const QString &pathAndQuery = QString());
 
-    static constexpr qsizetype MaxHeadSize = 64 * 1024;
-    static constexpr qsizetype MaxBodySize = 16 * 1024 * 1024;
+    static constexpr qsizetype MaxHeadSize = qsizetype(64) * 1024;
+    static constexpr qsizetype MaxBodySize = qsizetype(16) * 1024 * 1024;
 
 signals:
     void requestReceived(const testsupport::LoopbackServer::Request &request);
