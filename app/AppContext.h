@@ -17,12 +17,22 @@ class SystemBrowser;
 namespace platform::extensions {
 class Analytics;
 }
+namespace platform::media {
+class AudioBackend;
+}
+namespace platform::ui {
+class ImageCache;
+}
 
 struct AppContext {
     AppSettings settings;
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    // Pictures of list rows, shared by every screen; made with `network`.
+    platform::ui::ImageCache *images = nullptr;
+    // Podcast audio; without one, episodes show but play nothing.
+    platform::media::AudioBackend *audio = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
 

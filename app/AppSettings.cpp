@@ -31,6 +31,19 @@ bool parseBase(const QString &text, QUrl *out)
     return true;
 }
 
+// The Twitter web address is a prefix that tweet links are appended to ("@name", "hashtag/x"),
+// so it keeps, or gets, its trailing slash: without it "https://twitter.com" and "@evil.example/x"
+// would join into an address on another host.
+bool parseWebPrefix(const QString &text, QUrl *out)
+{
+    QUrl url;
+    if (!parseBase(text, &url))
+        return false;
+    url.setPath(url.path() + u'/');
+    *out = url;
+    return true;
+}
+
 } // namespace
 
 AppSettings AppSettings::defaults()
@@ -73,9 +86,10 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     text(QStringLiteral("CORVANE_PUSH_SENDER_ID"), &s.pushSenderId);
     text(QStringLiteral("CORVANE_BANNER_AD_ID"), &s.bannerAdId);
     text(QStringLiteral("CORVANE_INTERSTITIAL_AD_ID"), &s.interstitialAdId);
-    if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")))
-        base(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress,
-             QStringLiteral("CORVANE_TWITTER_WEB"));
+    if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")) &&
+        !parseWebPrefix(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress))
+        problems << QStringLiteral("CORVANE_TWITTER_WEB is not an http or https address: %1")
+                        .arg(env.value(QStringLiteral("CORVANE_TWITTER_WEB")));
 
     QCommandLineParser parser;
     const QCommandLineOption mainBase(QStringLiteral("main-base"),

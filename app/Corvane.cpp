@@ -18,9 +18,11 @@
 #include "views/VideoPlayer.h"
 
 #include "platform/extensions/Analytics.h"
+#include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -184,7 +186,9 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    ui::ImageCache images(network);
+    media::QtMultimediaBackend audio;
+    AppContext context{settings, &network, &browser, &analytics, &images, &audio};
 
     Corvane window(context);
     window.resize(480, 800);

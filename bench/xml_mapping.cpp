@@ -1,6 +1,7 @@
 // Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
 // parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
 #include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"
 #include "valueObjects/ClubConfig1.h"
 #include "valueObjects/Item.h"
@@ -257,6 +258,29 @@ void BM_QXmlStreamReaderTokenise(benchmark::State &state)
     report(state, source.size(), items);
 }
 
+// The checks pugixml leaves to the mapping, alone: a NUL character before the parse, and the
+// names of every element and attribute after it (the parse itself outside the timing).
+void BM_WellFormednessChecks(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(nullCharacterProblem(source.constData(), std::size_t(source.size())));
+        state.PauseTiming();
+        QByteArray buffer(source.constData(), source.size());
+        pugi::xml_document document;
+        if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+            state.SkipWithError("parse failed");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(nameProblem(document));
+        state.PauseTiming();
+        document.reset();
+        buffer = {};
+        state.ResumeTiming();
+    }
+    report(state, source.size(), items);
+}
+
 void BM_MapConfigReply(benchmark::State &state)
 {
     const QByteArray source = configReply();
@@ -281,6 +305,7 @@ BENCHMARK(BM_MapFeedIntoRecordsWithoutTeardown)
 BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WellFormednessChecks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapConfigReply)->Unit(benchmark::kMicrosecond);
 
 } // namespace

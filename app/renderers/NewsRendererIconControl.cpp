@@ -3,10 +3,12 @@
 #include "configs/ClubConfig.h"
 
 #include "platform/rpc/HttpClient.h"
+#include "platform/rpc/XmlChecks.h"
 
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -23,11 +25,32 @@ bool isPlain(const pugi::xml_node &element, const char *name)
     return true;
 }
 
+// The element's whole text, every text and CDATA node below it in document order: a comment
+// or a child element inside the text does not cut it short.
+QString wholeText(const pugi::xml_node &element)
+{
+    std::string text;
+    for (pugi::xml_node node = element.first_child(); node;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != element && !node.next_sibling())
+            node = node.parent();
+        if (node == element)
+            break;
+        node = node.next_sibling();
+    }
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).trimmed();
+}
+
 QString childText(const pugi::xml_node &source, const char *name)
 {
     for (const auto &child : source.children()) {
         if (child.type() == pugi::node_element && isPlain(child, name))
-            return QString::fromUtf8(child.child_value()).trimmed();
+            return wholeText(child);
     }
     return {};
 }
@@ -84,12 +107,14 @@ QString NewsRendererIconControl::getIconURL(const std::optional<QString> &link) 
 
 void NewsRendererIconControl::processXML(const QByteArray &text)
 {
+    if (platform::rpc::nullCharacterProblem(text.constData(), std::size_t(text.size())))
+        return;
     pugi::xml_document doc;
     // Default parsing expands only the predefined entities and character references.
     if (!doc.load_buffer(text.constData(), std::size_t(text.size()), pugi::parse_default))
         return;
     const pugi::xml_node root = doc.document_element();
-    if (!root)
+    if (!root || platform::rpc::nameProblem(doc))
         return;
     std::vector<Source> sources;
     for (const auto &child : root.children()) {

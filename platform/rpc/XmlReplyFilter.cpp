@@ -1,6 +1,7 @@
 #include "platform/rpc/XmlReplyFilter.h"
 
 #include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlChecks.h"
 
 #include <QVarLengthArray>
 
@@ -455,6 +456,9 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     if (buffer.isEmpty())
         return fail(FaultCode::NotXml, QStringLiteral("The reply is empty"));
 
+    if (std::optional<QString> problem = nullCharacterProblem(buffer.constData(), std::size_t(buffer.size())))
+        return fail(FaultCode::NotXml, std::move(*problem));
+
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer_inplace(
         buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_auto);
@@ -465,6 +469,8 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     const pugi::xml_node root = document.document_element();
     if (!root)
         return fail(FaultCode::NotXml, QStringLiteral("The reply has no root element"));
+    if (std::optional<QString> problem = nameProblem(document))
+        return fail(FaultCode::NotXml, std::move(*problem));
 
     Mapper mapper(*this);
     mapper.pushDeclarations(root);

@@ -21,6 +21,7 @@ protected:
         qunsetenv("CORVANE_MAIN_BASE");
         qunsetenv("CORVANE_SECOND_BASE");
         qunsetenv("CORVANE_ANALYTICS_GAME_KEY");
+        qunsetenv("CORVANE_TWITTER_WEB");
     }
     void TearDown() override { SetUp(); }
 };
@@ -57,6 +58,31 @@ TEST_F(AppSettingsTest, TrailingSlashIsDroppedSoPathsJoinCleanly)
         AppSettings::fromEnvironmentAndArguments(args({u"--main-base=http://127.0.0.1:9000/feeds/"}));
     EXPECT_EQ(s.mainBase.toString() + QStringLiteral("/fanlane/clubconfig.php"),
               u"http://127.0.0.1:9000/feeds/fanlane/clubconfig.php");
+}
+
+// Tweet links are the Twitter address followed by "@name" or "hashtag/x": the address keeps or
+// gets its trailing slash, so a name can never become the host.
+TEST_F(AppSettingsTest, TwitterAddressAlwaysEndsInASlash)
+{
+    const struct {
+        const char *setting;
+        const char16_t *expected;
+    } cases[] = {
+        {"https://twitter.com", u"https://twitter.com/"},
+        {"https://twitter.com/", u"https://twitter.com/"},
+        {"https://twitter.com//", u"https://twitter.com/"},
+        {"http://127.0.0.1:9000/social", u"http://127.0.0.1:9000/social/"},
+    };
+    for (const auto &c : cases) {
+        qputenv("CORVANE_TWITTER_WEB", c.setting);
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args({}), &errors);
+        EXPECT_TRUE(errors.isEmpty()) << c.setting;
+        EXPECT_EQ(s.twitterWebAddress.toString(), QString::fromUtf16(c.expected)) << c.setting;
+        const QUrl link(s.twitterWebAddress.toString() + QStringLiteral("@evil.example/x"));
+        EXPECT_EQ(link.host(), s.twitterWebAddress.host()) << c.setting;
+    }
+    EXPECT_EQ(AppSettings::defaults().twitterWebAddress.toString(), u"https://twitter.com/");
 }
 
 TEST_F(AppSettingsTest, BadValuesAreReportedAndLeaveTheSetting)

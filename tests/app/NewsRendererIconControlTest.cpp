@@ -84,6 +84,30 @@ TEST_F(IconControl, ReplyThatIsNotXmlKeepsTheTable)
     EXPECT_EQ(control.getIconFile(QStringLiteral("Sky")), u"sky.png");
 }
 
+TEST_F(IconControl, ElementTextIsReadWholeThenTrimmed)
+{
+    control.processXML(R"(<feeds>
+  <source><matchText>gaz<!-- c -->ette</matchText><icon> gaz<![CDATA[ette]]>.png <!-- x --></icon></source>
+  <source><matchText>sk<b>y</b></matchText><icon>sky.png</icon></source>
+</feeds>)");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("http://x/gaz/1")), u"other.png");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("http://x/gazette/1")), u"gazette.png");
+    EXPECT_EQ(control.getIconFile(QStringLiteral("http://x/sky/1")), u"sky.png");
+}
+
+TEST_F(IconControl, TableWithANulCharacterIsNotXml)
+{
+    control.processXML(Table);
+    for (const QByteArray &bad :
+         {QByteArray("<feeds><source><matchText>a</matchText><icon>a.png</icon></source></feeds>\0<x", 78),
+          QByteArray("<feeds><source><matchText>a&#0;b</matchText><icon>a.png</icon></source></feeds>"),
+          QByteArray("<feeds><:source><matchText>a</matchText><icon>a.png</icon></:source></feeds>")}) {
+        control.processXML(bad);
+        EXPECT_EQ(control.getIconFile(QStringLiteral("a")), u"other.png") << bad.toStdString();
+        EXPECT_EQ(control.getIconFile(QStringLiteral("Sky")), u"sky.png");
+    }
+}
+
 TEST_F(IconControl, LoadFeedFetchesTheClubTableOnce)
 {
     testsupport::LoopbackServer server;

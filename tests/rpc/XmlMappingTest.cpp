@@ -276,6 +276,53 @@ TEST(XmlMapping, FaultsOnRepliesItCannotMap)
     }
 }
 
+// pugixml ends a string at a NUL, so a reply with one would be cut short without a word; and it
+// takes names with an empty prefix, which would resolve through the default namespace.
+TEST(XmlMapping, NulCharactersAndEmptyPrefixesAreNotXml)
+{
+    struct Case {
+        const char *name;
+        QByteArray xml;
+    };
+    const QList<Case> cases = {
+        {"NUL after a valid reply", QByteArray("<c><title>t</title></c>\0<garbage", 31)},
+        {"NUL inside a text", QByteArray("<c><title>abc\0def</title></c>", 30)},
+        {"reference to NUL in a text", "<c><title>abc&#0;def</title></c>"},
+        {"hexadecimal reference to NUL in a link", "<c><forumUrl>http://a.example/&#x000;x</forumUrl></c>"},
+        {"reference to NUL in an attribute", "<c title=\"a&#00;b\"/>"},
+        {"NUL in UTF-16", QByteArray("\xff\xfe<\0c\0>\0\0\0<\0/\0c\0>\0", 18)},
+        {"empty prefix declared", "<c xmlns:=\"urn:x\"><title>t</title></c>"},
+        {"element with an empty prefix", "<c><:title>wrong field</:title></c>"},
+        {"attribute with an empty prefix", "<c :title=\"t\"/>"},
+        {"element with an empty local name",
+         "<c xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:>t</dc:></c>"},
+        {"name with two colons", "<c><a:b:title>t</a:b:title></c>"},
+    };
+    for (const Case &c : cases) {
+        const XmlMapping m = map(c.xml, QStringLiteral("/"), &configClass());
+        ASSERT_TRUE(m.fault) << c.name;
+        EXPECT_EQ(m.fault->faultCode, FaultCode::NotXml) << c.name;
+        EXPECT_TRUE(m.value.isAbsent()) << c.name;
+    }
+    // The same in a feed: no entry of a reply with a NUL is delivered.
+    const XmlMapping feedReply =
+        map(QByteArray("<rss><channel><item><title>a</title></item></channel></rss>\0x", 61),
+            QStringLiteral("/::channel/::item"), nullptr, &feedItemClass());
+    ASSERT_TRUE(feedReply.fault);
+    EXPECT_EQ(feedReply.fault->faultCode, FaultCode::NotXml);
+
+    // References that only look alike, and a reply in UTF-16 without a NUL, still map.
+    const auto config = mapOne("<c><title>&#10;&#x30;&#48;0&amp;#0;</title></c>", configClass());
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("\n000&#0;"));
+    const QString wide = QStringLiteral("<c><title>wide</title></c>");
+    QByteArray utf16("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
+    const auto wideConfig = mapOne(utf16, configClass());
+    ASSERT_TRUE(wideConfig);
+    EXPECT_EQ(wideConfig->text(QStringLiteral("title")), QStringLiteral("wide"));
+}
+
 TEST(XmlMapping, ElementPathSyntax)
 {
     EXPECT_TRUE(ElementPath::parse(u"/")->steps().empty());

@@ -1,4 +1,5 @@
 #include "ContentServer.h"
+#include "RequestParsing.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,8 @@
 #include <QTcpSocket>
 
 #include <cstdio>
+
+using namespace requestparsing;
 
 namespace {
 
@@ -76,23 +79,6 @@ ContentReply methodNotAllowed(const QByteArray &allow)
     return reply;
 }
 
-// Form and query arguments: "+" is a blank, the rest percent-decoded; the first of a name wins.
-QList<QPair<QString, QString>> parseArguments(const QByteArray &encoded)
-{
-    QList<QPair<QString, QString>> arguments;
-    for (const QByteArray &pair : encoded.split('&')) {
-        if (pair.isEmpty())
-            continue;
-        const qsizetype eq = pair.indexOf('=');
-        const auto decode = [](QByteArray part) {
-            return QString::fromUtf8(QByteArray::fromPercentEncoding(part.replace('+', ' ')));
-        };
-        arguments.emplaceBack(decode(pair.left(eq < 0 ? pair.size() : eq)),
-                              eq < 0 ? QString() : decode(pair.mid(eq + 1)));
-    }
-    return arguments;
-}
-
 std::optional<QString> argumentValue(const QList<QPair<QString, QString>> &arguments, const QString &name)
 {
     for (const auto &[key, value] : arguments) {
@@ -100,85 +86,6 @@ std::optional<QString> argumentValue(const QList<QPair<QString, QString>> &argum
             return value;
     }
     return std::nullopt;
-}
-
-// The decoded path as segments below the root, or nothing when it could leave the root or
-// name a hidden file: "..", ".", dot files, back slashes and NUL are all refused.
-std::optional<QStringList> safeSegments(const QByteArray &encodedPath)
-{
-    const QByteArray decoded = QByteArray::fromPercentEncoding(encodedPath);
-    if (decoded.contains('\0') || decoded.contains('\\'))
-        return std::nullopt;
-    const QString path = QString::fromUtf8(decoded);
-    if (!path.startsWith(u'/') || path.contains(QChar::ReplacementCharacter))
-        return std::nullopt;
-    QStringList segments;
-    for (const QString &segment : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (segment.startsWith(u'.'))
-            return std::nullopt;
-        segments.append(segment);
-    }
-    return segments;
-}
-
-struct ByteRange {
-    qint64 first = 0;
-    qint64 last = 0;
-};
-
-enum class RangeResult { Whole, Part, Unsatisfiable };
-
-// One "bytes=" range (first-last, first- or -suffix). A header we do not understand, or one
-// with several ranges, is ignored and the whole file is sent, as HTTP allows.
-RangeResult parseRange(const QByteArray &header, qint64 size, ByteRange *range)
-{
-    const QByteArray value = header.trimmed();
-    if (!value.startsWith("bytes="))
-        return RangeResult::Whole;
-    const QByteArray spec = value.mid(6).trimmed();
-    if (spec.contains(','))
-        return RangeResult::Whole;
-    const qsizetype dash = spec.indexOf('-');
-    if (dash < 0)
-        return RangeResult::Whole;
-    const QByteArray firstText = spec.left(dash).trimmed();
-    const QByteArray lastText = spec.mid(dash + 1).trimmed();
-    const auto number = [](const QByteArray &text, qint64 *out) {
-        if (text.isEmpty() || text.size() > 18)
-            return false;
-        for (const char c : text) {
-            if (c < '0' || c > '9')
-                return false;
-        }
-        *out = text.toLongLong();
-        return true;
-    };
-    qint64 first = 0;
-    qint64 last = 0;
-    if (firstText.isEmpty()) {
-        qint64 suffix = 0;
-        if (!number(lastText, &suffix))
-            return RangeResult::Whole;
-        if (suffix == 0 || size == 0)
-            return RangeResult::Unsatisfiable;
-        range->first = qMax<qint64>(0, size - suffix);
-        range->last = size - 1;
-        return RangeResult::Part;
-    }
-    if (!number(firstText, &first))
-        return RangeResult::Whole;
-    if (lastText.isEmpty()) {
-        last = size - 1;
-    } else {
-        if (!number(lastText, &last) || last < first)
-            return RangeResult::Whole;
-        last = qMin(last, size - 1);
-    }
-    if (first >= size)
-        return RangeResult::Unsatisfiable;
-    range->first = first;
-    range->last = last;
-    return RangeResult::Part;
 }
 
 QByteArray methodName(QHttpServerRequest::Method method)
@@ -318,39 +225,151 @@ ContentReply ContentServer::fileReply(const QString &relativePath, const Content
     const FileType *type = fileTypeOf(fileName);
     if (!type)
         return notFound();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return notFound();
-    QByteArray content = file.readAll();
+    // Text files are small feeds and pages whose placeholders are filled in, so they are read
+    // whole; everything else (audio above all) is sent from the file as it goes out.
+    QByteArray content;
+    qint64 size = 0;
     if (type->text) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return notFound();
+        content = file.readAll();
         content.replace("{{MAIN_BASE}}", m_mainBase.toUtf8());
         content.replace("{{SECOND_BASE}}", m_secondBase.toUtf8());
+        size = content.size();
+    } else {
+        size = QFileInfo(fileName).size();
     }
 
     ContentReply reply;
     reply.headers.emplaceBack("Content-Type", type->contentType);
     reply.headers.emplaceBack("Accept-Ranges", "bytes");
     reply.headers.emplaceBack("Cache-Control", "no-cache");
-    const qint64 size = content.size();
-    ByteRange range;
+    ByteRange range{0, size - 1};
     switch (request.range.isEmpty() ? RangeResult::Whole : parseRange(request.range, size, &range)) {
     case RangeResult::Whole:
-        reply.body = content;
+        range = {0, size - 1};
         break;
     case RangeResult::Part:
         reply.status = 206;
         reply.headers.emplaceBack("Content-Range", "bytes " + QByteArray::number(range.first) + '-' +
                                                        QByteArray::number(range.last) + '/' +
                                                        QByteArray::number(size));
-        reply.body = content.mid(range.first, range.last - range.first + 1);
         break;
     case RangeResult::Unsatisfiable:
         reply = plain(416, "range not satisfiable");
         reply.headers.emplaceBack("Content-Range", "bytes */" + QByteArray::number(size));
-        break;
+        return reply;
     }
+    if (type->text)
+        reply.body = content.mid(range.first, range.last - range.first + 1);
+    else
+        reply.file = FileSlice{fileName, range.first, range.last - range.first + 1};
     return reply;
 }
+
+namespace {
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 206:
+        return "Partial Content";
+    case 400:
+        return "Bad Request";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 415:
+        return "Unsupported Media Type";
+    case 416:
+        return "Range Not Satisfiable";
+    default:
+        return "Status";
+    }
+}
+
+// Writes a connection's replies in order, each body from memory or from its file in chunks
+// whenever the socket has sent what it held, so the event loop never waits for a file and a
+// request for a large file costs a chunk of memory, not the file. Replies to requests that
+// arrive while a body is still going out wait their turn. Lives as a child of its socket.
+class ReplyWriter : public QObject {
+    Q_OBJECT
+public:
+    static ReplyWriter *of(QTcpSocket *socket)
+    {
+        if (auto *writer = socket->findChild<ReplyWriter *>(QString(), Qt::FindDirectChildrenOnly))
+            return writer;
+        return new ReplyWriter(socket);
+    }
+
+    void send(ContentReply reply)
+    {
+        m_queue.append(std::move(reply));
+        pump();
+    }
+
+private:
+    static constexpr qint64 ChunkSize = 64 * 1024;
+    static constexpr qint64 HighWater = 256 * 1024;
+
+    explicit ReplyWriter(QTcpSocket *socket) : QObject(socket), m_socket(socket)
+    {
+        connect(socket, &QTcpSocket::bytesWritten, this, &ReplyWriter::pump);
+    }
+
+    void pump()
+    {
+        while (m_socket->bytesToWrite() < HighWater) {
+            if (m_remaining > 0) {
+                const QByteArray chunk = m_file.read(qMin(ChunkSize, m_remaining));
+                if (chunk.isEmpty()) {
+                    // The file shrank or failed under us: the promised length cannot be kept.
+                    m_socket->abort();
+                    return;
+                }
+                m_socket->write(chunk);
+                m_remaining -= chunk.size();
+                if (m_remaining == 0)
+                    m_file.close();
+                continue;
+            }
+            if (m_queue.isEmpty())
+                return;
+            const ContentReply reply = m_queue.takeFirst();
+            QByteArray head =
+                "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+            for (const auto &[key, value] : reply.headers)
+                head += key + ": " + value + "\r\n";
+            head += "Content-Length: " + QByteArray::number(reply.bodySize()) + "\r\n\r\n";
+            m_socket->write(head);
+            if (reply.headOnly)
+                continue;
+            if (!reply.file) {
+                m_socket->write(reply.body);
+                continue;
+            }
+            if (reply.file->length == 0)
+                continue;
+            m_file.setFileName(reply.file->fileName);
+            if (!m_file.open(QIODevice::ReadOnly) || !m_file.seek(reply.file->offset)) {
+                m_socket->abort();
+                return;
+            }
+            m_remaining = reply.file->length;
+        }
+    }
+
+    QTcpSocket *m_socket;
+    QList<ContentReply> m_queue;
+    QFile m_file;
+    qint64 m_remaining = 0;
+};
+
+} // namespace
 
 bool ContentServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
@@ -365,18 +384,14 @@ bool ContentServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     ContentReply reply = respond(in);
     reply.headOnly = in.method == "HEAD";
 
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.status));
-    for (const auto &[key, value] : std::as_const(reply.headers))
-        responder.writeHeader(key, value);
-    responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
-    // The body call also ends the header block, so it is made for HEAD and empty bodies too.
-    responder.writeBody(reply.headOnly ? QByteArray() : reply.body);
+    const qint64 bodySize = reply.bodySize();
+    const int status = reply.status;
+    ReplyWriter::of(socket)->send(std::move(reply));
 
     // Form bodies are not logged: they carry device registration ids.
     const QByteArray target = in.query.isEmpty() ? in.path : in.path + '?' + in.query;
-    std::fprintf(stderr, "%s %s %d %lld\n", in.method.constData(), target.constData(), reply.status,
-                 static_cast<long long>(reply.body.size()));
+    std::fprintf(stderr, "%s %s %d %lld\n", in.method.constData(), target.constData(), status,
+                 static_cast<long long>(bodySize));
     std::fflush(stderr);
     return true;
 }
@@ -387,3 +402,5 @@ void ContentServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
     responder.write(QByteArray("not found\n"), "text/plain; charset=utf-8",
                     QHttpServerResponder::StatusCode::NotFound);
 }
+
+#include "ContentServer.moc"

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QPair>
 
+#include <optional>
+
 class QHostAddress;
 class QTcpServer;
 
@@ -23,11 +25,22 @@ struct ContentRequest {
     QByteArray body;
 };
 
+// A part of a file that is sent as the body, read in chunks while it goes out, so that no
+// request holds a whole file in memory.
+struct FileSlice {
+    QString fileName;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 struct ContentReply {
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
-    QByteArray body;
+    QByteArray body;               // the body, unless it comes from a file
+    std::optional<FileSlice> file; // set: the body is this part of a file
     bool headOnly = false;
+
+    [[nodiscard]] qint64 bodySize() const { return file ? file->length : body.size(); }
 };
 
 class ContentServer : public QAbstractHttpServer {

@@ -423,46 +423,123 @@ def news_feed():
     write("feedmill/news-49.rss", text)
 
 
-# Podcast episodes: the audio is a short chime of our own making, 8-bit mono at 22,050 Hz, so
-# that the whole sample content stays small; the feed's length and duration come from it.
+# Podcast episodes. The audio is of our own making: speech-like tones (syllables that glide in
+# pitch, with harmonics and pauses between phrases), 8-bit mono at 8,000 Hz, one to three minutes.
+# It is not committed: the build writes it (this script with --audio), and the feed's length and
+# duration come from the same table, so they always agree.
+# Each: file name, title as it stands in the XML, date, summary, subtitle, keywords, seconds, the
+# voice's base pitch in Hz.
 EPISODES = [
-    ("raven-nest-01", "Episode 1: Kingsbridge, Lind and the long ball", "Sun, 22 Sep 2024 20:00:00 +0100",
+    ("raven-nest-01", "Episode 12: Kingsbridge, Lind and the long ball", "Sun, 22 Sep 2024 20:00:00 +0100",
      "Sam and Priya pick over the point at Kingsbridge, and Tomasz Lind joins us from the physio room.",
-     "Kingsbridge, Lind's return, the week ahead", "kingsbridge,lind,coastal league", 5,
-     [523.25, 659.25, 783.99, 1046.5]),
-    ("raven-nest-02", "Episode 2: The North Stand special", "Sun, 15 Sep 2024 20:00:00 +0100",
+     "Kingsbridge, Lind's return, the week ahead", "kingsbridge,lind,coastal league", 125, 118),
+    ("raven-nest-02", "Episode 11: The North Stand special", "Sun, 15 Sep 2024 20:00:00 +0100",
      "Chairman Robert Keane answers your questions on the stadium plans, with Megan Harris of the Gazette.",
-     "The chairman on the new stand", "stadium,north stand,keane", 6, [392.0, 493.88, 587.33, 783.99, 587.33]),
-    ("raven-nest-03", "Episode 3: Opening day &amp; the six-goal draw", "Sun, 04 Aug 2024 20:00:00 +0100",
+     "The chairman on the new stand", "stadium,north stand,keane", 178, 104),
+    ("raven-nest-03", "Episode 10: Okafor&#x27;s late show", "Sun, 08 Sep 2024 20:00:00 +0100",
+     "Daniel Okafor on his winner against Port Ellery, and what Gareth Lowe said at half time.",
+     "Okafor's winner and the dressing room", "okafor,port ellery,lowe", 96, 131),
+    ("raven-nest-04", "Episode 9: Academy week", "Sun, 01 Sep 2024 20:00:00 +0100",
+     "The under-18s, the new coaching staff and three names to watch this season.",
+     "The academy and three names to watch", "academy,under-18s,youth", 142, 176),
+    ("raven-nest-05", "Episode 8: Transfer deadline &amp; the Mensah deal", "Sun, 25 Aug 2024 20:00:00 +0100",
+     "Kofi Mensah signs, two loans go out, and Priya explains the fee in plain words.",
+     "Deadline day, Mensah and the loans", "transfers,mensah,deadline", 163, 112),
+    ("raven-nest-06", "Episode 7: Away days", "Sun, 18 Aug 2024 20:00:00 +0100",
+     "Supporters tell us about the long trip to Marlow and the best pie on the coast.",
+     "Travelling fans and the long road", "away,marlow,supporters", 88, 142),
+    ("raven-nest-07", "Episode 6: Opening day &amp; the six-goal draw", "Sun, 11 Aug 2024 20:00:00 +0100",
      "Marlow 3-3, the new kit and a season preview with Lantern FM's Dave Kerslake.",
-     "Opening day and a season preview", "marlow,season preview,kit", 7,
-     [440.0, 554.37, 659.25, 880.0, 659.25, 554.37]),
+     "Opening day and a season preview", "marlow,season preview,kit", 151, 121),
+    ("raven-nest-08", "Episode 5: Pre-season in the hills", "Sun, 04 Aug 2024 20:00:00 +0100",
+     "Training camp, the fitness tests and why nobody likes the hill sprints.",
+     "Pre-season camp", "pre-season,training,fitness", 74, 165),
+    ("raven-nest-09", "Episode 4: The women&#x27;s team goes up", "Sun, 28 Jul 2024 20:00:00 +0100",
+     "Promotion for Corvane Women, with captain Hannah Doyle and a look at the new league.",
+     "Corvane Women promoted", "women,promotion,doyle", 134, 188),
+    ("raven-nest-10", "Episode 3: Kit launch and the crest debate", "Sun, 21 Jul 2024 20:00:00 +0100",
+     "The new home shirt, the old crest and a fan vote that went down to the wire.",
+     "The kit and the crest", "kit,crest,vote", 67, 127),
+    ("raven-nest-11", "Episode 2: The season in numbers", "Sun, 14 Jul 2024 20:00:00 +0100",
+     "Goals, clean sheets and one very long throw: last season told by its statistics.",
+     "Last season by the numbers", "statistics,review,season", 117, 109),
+    ("raven-nest-12", "Episode 1: Welcome to the Raven&#x27;s Nest", "Sun, 07 Jul 2024 20:00:00 +0100",
+     "Sam and Priya introduce the club's new podcast and say what is coming up.",
+     "The first episode", "introduction,podcast", 61, 137),
 ]
-RATE = 22050
+RATE = 8000
 
 
-def chime(notes, seconds):
+def wav_size(seconds):
+    return 44 + RATE * seconds
+
+
+def syllable_bank(pitch, rng):
+    """A few dozen syllables of one voice: a pitch glide with harmonics under a smooth envelope."""
+    bank = []
+    for _ in range(36):
+        length = int(RATE * rng.uniform(0.11, 0.26))
+        start = pitch * rng.uniform(0.85, 1.25)
+        end = start * rng.uniform(0.8, 1.15)
+        # Two formant-like weights give each syllable its own vowel colour.
+        low, high = rng.uniform(0.4, 1.0), rng.uniform(0.1, 0.6)
+        phase = 0.0
+        out = bytearray(length)
+        for i in range(length):
+            t = i / length
+            f = start + (end - start) * t
+            phase += 2 * math.pi * f / RATE
+            envelope = math.sin(math.pi * t) ** 1.5
+            value = envelope * (0.55 * math.sin(phase) + 0.3 * low * math.sin(2 * phase)
+                                + 0.15 * high * math.sin(3 * phase) + 0.08 * high * math.sin(5 * phase))
+            out[i] = max(0, min(255, int(round(128 + 100 * value))))
+        bank.append(bytes(out))
+    return bank
+
+
+def speech(seconds, pitch, seed):
+    """Phrases of three to nine syllables with short gaps, and pauses between the phrases."""
+    import random
+    rng = random.Random(seed)
+    bank = syllable_bank(pitch, rng)
     total = RATE * seconds
-    step = total // len(notes)
-    samples = bytearray(total)
-    for i in range(total):
-        note = notes[min(i // step, len(notes) - 1)]
-        t = (i % step) / RATE
-        envelope = math.exp(-3.0 * t) * min(1.0, t * 200)
-        fade = min(1.0, (total - i) / (RATE * 0.05))
-        value = envelope * fade * (0.7 * math.sin(2 * math.pi * note * t) + 0.3 * math.sin(4 * math.pi * note * t))
-        samples[i] = max(0, min(255, int(round(128 + 110 * value))))
+    parts = []
+    size = 0
+    # A quiet lead-in, so that the first second is not a jump.
+    parts.append(bytes([128]) * (RATE // 4))
+    size += RATE // 4
+    while size < total:
+        for _ in range(rng.randint(3, 9)):
+            syllable = rng.choice(bank)
+            gap = bytes([128]) * int(RATE * rng.uniform(0.03, 0.08))
+            parts += [syllable, gap]
+            size += len(syllable) + len(gap)
+        pause = bytes([128]) * int(RATE * rng.uniform(0.25, 0.7))
+        parts.append(pause)
+        size += len(pause)
+    samples = bytearray(b"".join(parts)[:total])
+    # The last tenth of a second fades to silence.
+    fade = RATE // 10
+    for i in range(fade):
+        at = total - fade + i
+        samples[at] = int(round(128 + (samples[at] - 128) * (fade - i) / fade))
     header = b"RIFF" + struct.pack("<I", 36 + total) + b"WAVE"
     header += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE, 1, 8)
     header += b"data" + struct.pack("<I", total)
     return header + bytes(samples)
 
 
+def podcast_audio():
+    for number, (name, _, _, _, _, _, seconds, pitch) in enumerate(EPISODES):
+        data = speech(seconds, pitch, 4900 + number)
+        assert len(data) == wav_size(seconds)
+        write_bytes("audio/%s.wav" % name, data)
+
+
 def podcasts():
     items = []
-    for name, title_xml, date, summary, subtitle, keywords, seconds, notes in EPISODES:
+    for name, title_xml, date, summary, subtitle, keywords, seconds, _ in EPISODES:
         audio = "audio/%s.wav" % name
-        write_bytes(audio, chime(notes, seconds))
         description = "<p>%s</p><p>Presented by Sam Pryor and Priya Nair.</p>" % html.escape(summary)
         items.append("\n".join([
             "    <item>",
@@ -476,8 +553,9 @@ def podcasts():
             "      <category>Podcast</category>",
             "      <itunes:subtitle>%s</itunes:subtitle>" % escape(subtitle),
             "      <itunes:summary>%s</itunes:summary>" % escape(summary),
-            "      <enclosure url=\"%s/%s\" length=\"%d\" type=\"audio/wav\"/>" % (SECOND, audio, size_of(audio)),
-            "      <itunes:duration>00:00:%02d</itunes:duration>" % seconds,
+            "      <enclosure url=\"%s/%s\" length=\"%d\" type=\"audio/wav\"/>" % (SECOND, audio, wav_size(seconds)),
+            "      <itunes:duration>%02d:%02d:%02d</itunes:duration>" % (seconds // 3600, seconds // 60 % 60,
+                                                                          seconds % 60),
             "      <pubDate>%s</pubDate>" % date,
             "      <guid isPermaLink=\"false\">corvane-49-podcast-%s</guid>" % name,
             "    </item>"]))
@@ -698,9 +776,13 @@ def twitter():
 
 
 def main():
+    if sys.argv[1:] == ["--audio"]:
+        podcast_audio()
+        return
     story_pages()
     news_feed()
     podcasts()
+    podcast_audio()
     squad()
     videos()
     twitter()

@@ -1,0 +1,119 @@
+#include "FuzzSupport.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzzsupport {
+
+void ensureApplication()
+{
+    static int argc = 1;
+    static char name[] = "fuzz";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: at exit it would go after the statics of the code under test.
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
+}
+
+void check(bool condition, const char *rule)
+{
+    if (condition)
+        return;
+    std::fprintf(stderr, "fuzz: rule broken: %s\n", rule);
+    std::fflush(stderr);
+    std::abort();
+}
+
+namespace {
+
+QByteArray repeated(const QByteArray &piece, qsizetype count)
+{
+    QByteArray out;
+    out.reserve(piece.size() * count);
+    for (qsizetype i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
+constexpr qsizetype EightMiB = 8 * 1024 * 1024;
+
+QList<QPair<QByteArray, QByteArray>> xmlSeeds()
+{
+    QList<QPair<QByteArray, QByteArray>> seeds;
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<rss version=\"2.0\"><channel>";
+    const QByteArray tail = "</channel></rss>\n";
+    const QByteArray item =
+        "<item><title>Late winner &amp; more</title><link>http://127.0.0.1/news/1</link>"
+        "<description><![CDATA[<p>text</p>]]></description><guid isPermaLink=\"false\">g</guid>"
+        "<enclosure url=\"http://127.0.0.1/a.mp3\" length=\"1\" type=\"audio/mpeg\"/></item>";
+
+    // Past 8 MiB: many entries, and one entry with one huge text.
+    seeds.append({"many-items.xml", head + repeated(item, EightMiB / item.size() + 1) + tail});
+    seeds.append({"huge-text.xml",
+                  head + "<item><title>" + QByteArray(EightMiB + 17, 'a') + "</title></item>" + tail});
+    seeds.append({"huge-cdata.xml", head + "<item><description><![CDATA[" + QByteArray(EightMiB + 3, '<') +
+                                        "]]></description></item>" + tail});
+
+    // Deep nesting, below the records and inside a property.
+    const int depth = 200000;
+    seeds.append({"deep-nesting.xml", head + "<item>" + repeated("<enclosure>", depth) +
+                                          repeated("</enclosure>", depth) + "</item>" + tail});
+    seeds.append({"deep-text.xml", head + "<item><title>" + repeated("<b>x", depth) +
+                                       repeated("</b>", depth) + "</title></item>" + tail});
+    seeds.append({"deep-channel.xml",
+                  "<rss>" + repeated("<channel>", depth) + repeated("</channel>", depth) + "</rss>"});
+    seeds.append({"deep-unclosed.xml", "<rss>" + repeated("<channel><item>", depth)});
+
+    // Huge attribute counts, on an entry and on a record inside it.
+    QByteArray attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"v\"";
+    seeds.append({"many-attributes.xml",
+                  head + "<item" + attributes + "><enclosure" + attributes + "/></item>" + tail});
+    QByteArray declarations;
+    for (int i = 0; i < 50000; ++i)
+        declarations += " xmlns:p" + QByteArray::number(i) + "=\"http://purl.org/dc/elements/1.1/\"";
+    seeds.append({"many-declarations.xml",
+                  head + "<item" + declarations + "><p49999:creator>x</p49999:creator></item>" + tail});
+    seeds.append({"many-siblings.xml",
+                  head + "<item>" + repeated("<category>c</category>", 400000) + "</item>" + tail});
+    return seeds;
+}
+
+QList<QPair<QByteArray, QByteArray>> httpSeeds()
+{
+    QList<QPair<QByteArray, QByteArray>> seeds;
+    seeds.append({"long-path", "GET /" + repeated("a/", 100000) + " HTTP/1.1\r\n\r\n"});
+    seeds.append(
+        {"long-query", "GET /feedmill/news.php?" + repeated("club=49&", 100000) + " HTTP/1.1\r\n\r\n"});
+    seeds.append({"long-range", "GET /audio/raven-nest-01.wav HTTP/1.1\r\nRange: bytes=" +
+                                    repeated("0", 100000) + "-1\r\n\r\n"});
+    seeds.append({"many-ranges", "GET /audio/raven-nest-01.wav HTTP/1.1\r\nRange: bytes=" +
+                                     repeated("0-1,", 100000) + "0-1\r\n\r\n"});
+    return seeds;
+}
+
+QList<QPair<QByteArray, QByteArray>> textSeeds()
+{
+    QList<QPair<QByteArray, QByteArray>> seeds;
+    seeds.append({"long-entities", repeated("&amp;amp;quot;#39;", 200000)});
+    seeds.append({"long-list", repeated("gazette,,", 200000)});
+    return seeds;
+}
+
+} // namespace
+
+QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
+{
+    if (kind == "xml")
+        return xmlSeeds();
+    if (kind == "http")
+        return httpSeeds();
+    if (kind == "text")
+        return textSeeds();
+    return {};
+}
+
+} // namespace fuzzsupport

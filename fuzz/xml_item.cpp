@@ -1,0 +1,10 @@
+// A reply mapped onto Item records along the service's element path "/".
+#include "FuzzSupport.h"
+#include "XmlMapping.h"
+
+#include "valueObjects/Item.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    return fuzzsupport::mapReply(data, size, "/", nullptr, &Item::staticRecordClass());
+}
