@@ -98,8 +98,11 @@ void CorvaneHomeView::getData()
     m_getDataResult2->token(m_newsByClub->getData(QString::number(ClubConfig::ClubServerId)));
 }
 
-void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
+void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &event)
 {
+    // Only the answer to the latest request is shown; an older one changes nothing.
+    if (!m_getDataResult2->isLatest(event.token()))
+        return;
     CollectionPtr delivered = m_getDataResult2->lastResult().collection();
     m_newsSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
     if (m_stripHeight > 0) {
@@ -122,8 +125,10 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
     m_dlFilter->setSelectedIndex(0);
 }
 
-void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &)
+void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &event)
 {
+    if (!m_getDataResult2->isLatest(event.token()))
+        return;
     // Not reported and not retried; a refresh that fails must not leave the strip open and
     // every later pull ignored. The list keeps what it showed.
     if (_refreshing || m_stripHeight > 0) {
@@ -194,6 +199,8 @@ void CorvaneHomeView::lsNews_changeHandler(int newIndex)
     const auto story = std::dynamic_pointer_cast<Item>(m_lsNews->selectedItem().record());
     if (story)
         navigator()->pushView(screenClass<NewsStory>(m_context), story);
+    // A selection left behind would make the next tap on the same story a no-change.
+    m_lsNews->setSelectedIndex(-1);
 }
 
 void CorvaneHomeView::setStrip(int height, bool inLayout)

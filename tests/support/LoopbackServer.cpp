@@ -189,6 +189,24 @@ void LoopbackServer::release(const QString &path)
     }
 }
 
+void LoopbackServer::releaseNth(const QString &path, int n)
+{
+    QPointer<QTcpSocket> socket;
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        if (it->first == path && n-- == 0) {
+            socket = it->second;
+            m_held.erase(it);
+            break;
+        }
+    }
+    if (!socket)
+        return;
+    Reply reply = replyFor(path);
+    reply.mode = Mode::Respond;
+    sendReply(socket, reply);
+    finishReply(socket);
+}
+
 void LoopbackServer::close()
 {
     m_server.close();

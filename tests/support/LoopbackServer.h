@@ -84,6 +84,9 @@ public:
 
     // Sends the replies held for the path (with the path's reply as it is now).
     void release(const QString &path);
+    // Sends only the n-th reply still held for the path (0 the oldest), so that replies can
+    // arrive out of order; the others stay held.
+    void releaseNth(const QString &path, int n);
     [[nodiscard]] int heldCount(const QString &path) const;
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
