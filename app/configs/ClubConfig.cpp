@@ -63,12 +63,13 @@ std::optional<QString> ClubConfig::sourceNameOf(const std::optional<QString> &li
         return QString();
     if (!link)
         return QString();
-    for (qsizetype i = 0; i < sources->size(); ++i) {
-        if (link->contains(sources->at(i))) {
-            if (sourceNames && i < sourceNames->size())
-                return sourceNames->at(i);
-            return std::nullopt;
-        }
-    }
-    return QString();
+    if (!m_matcher || m_matcher->sources.constData() != sources->constData() ||
+        m_matcher->sources.size() != sources->size())
+        m_matcher = Matcher{*sources, platform::text::SubstringMatcher(*sources)};
+    const qsizetype i = m_matcher->matcher.firstContained(*link);
+    if (i < 0)
+        return QString();
+    if (sourceNames && i < sourceNames->size())
+        return sourceNames->at(i);
+    return std::nullopt;
 }
