@@ -49,12 +49,16 @@ void ClubConfig::apply(const std::shared_ptr<ClubConfig1> &record)
 {
     if (!record)
         return;
+    const platform::Value before =
+        theConfig ? platform::Value(platform::RecordPtr(theConfig)) : platform::Value();
     theConfig = record;
     const auto newsSources = record->newsSources();
     if (newsSources && !newsSources->isEmpty()) {
         sources = cutSourceList(QStringLiteral("allsources"), newsSources);
         sourceNames = cutSourceList(QStringLiteral("All"), record->newsSourceNames());
     }
+    dispatchEvent(platform::PropertyChangeEvent::update(this, TheConfigProperty, before,
+                                                        platform::Value(platform::RecordPtr(record))));
 }
 
 std::optional<QString> ClubConfig::sourceNameOf(const std::optional<QString> &link) const

@@ -3,6 +3,7 @@
 // with the news-source lists cut from it once it has arrived. The application owns one, in its
 // AppContext; every screen reads it from there.
 
+#include "platform/events/EventDispatcher.h"
 #include "platform/text/SubstringMatcher.h"
 
 #include <QString>
@@ -13,8 +14,12 @@
 
 class ClubConfig1;
 
-class ClubConfig {
+// Announces the record's arrival as a change of its property "theConfig", after the source lists
+// are cut, so that a screen made before it (the news tab) can catch up.
+class ClubConfig : public platform::EventDispatcher {
 public:
+    static inline const QString TheConfigProperty = QStringLiteral("theConfig");
+
     static constexpr int ClubServerId = 49;
 
     // Unset until the configuration arrives.

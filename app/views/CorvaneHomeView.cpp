@@ -78,6 +78,8 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
         *m_lsNews, [this](const ui::IndexChangeEvent &e) { lsNews_changeHandler(e.newIndex()); });
     m_subscriptions +=
         listen<ui::MouseUpEvent>(*m_lsNews, [this](const ui::MouseUpEvent &) { lsNews_mouseUpHandler(); });
+    m_subscriptions += listenProperty(context.clubConfig, ClubConfig::TheConfigProperty,
+                                      [this](const PropertyChangeEvent &) { clubConfig_changeHandler(); });
     m_subscriptions += listen<ui::CreationCompleteEvent>(
         *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
 
@@ -109,20 +111,40 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &event)
         _refreshing = false;
         closeStrip();
     }
-    if (delivered) {
-        for (const Value &entry : m_newsSource->source()) {
-            if (const auto story = std::dynamic_pointer_cast<Item>(entry.record()))
-                story->description(processStorySource(*story));
-        }
-    }
+    if (delivered)
+        tagStories();
     m_biLoading->hide();
     m_lsNews->setDataProvider(m_newsSource);
+    fillFilter();
+}
 
+void CorvaneHomeView::tagStories()
+{
+    for (const Value &entry : m_newsSource->source()) {
+        if (const auto story = std::dynamic_pointer_cast<Item>(entry.record()))
+            story->description(processStorySource(*story));
+    }
+}
+
+void CorvaneHomeView::fillFilter()
+{
     QList<Value> names;
     for (const QString &name : m_context.clubConfig.sourceNames.value_or(QStringList()))
         names << Value(name);
     m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>(names));
     m_dlFilter->setSelectedIndex(0);
+}
+
+void CorvaneHomeView::clubConfig_changeHandler()
+{
+    // A reply shown before the configuration: tag its stories and fill the filter now, as if the
+    // reply had come second.
+    if (!m_newsSource)
+        return;
+    tagStories();
+    m_newsSource->setFilterFunction(nullptr);
+    m_newsSource->refresh();
+    fillFilter();
 }
 
 void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &event)

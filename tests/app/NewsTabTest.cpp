@@ -136,6 +136,32 @@ TEST_F(NewsTab, ReplyBeforeTheConfigurationThenARefreshAfterIt)
     EXPECT_EQ(filterEntries(view).size(), 4);
 }
 
+TEST_F(NewsTab, ConfigurationAfterTheNewsTagsTheShownStoriesAndFillsTheFilter)
+{
+    LoopbackServer::Reply held;
+    held.body = clubConfigXml();
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(ConfigPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
+    CorvaneHomeView &view = home();
+    const auto shown = view.newsSource();
+    EXPECT_TRUE(filterEntries(view).isEmpty());
+
+    server.release(ConfigPath);
+    ASSERT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+    EXPECT_EQ(view.newsSource(), shown);
+    EXPECT_EQ(descriptions(view),
+              (QStringList{QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette"),
+                           QStringLiteral("Corvane FC"), QString()}));
+    EXPECT_EQ(filterEntries(view).size(), 4);
+    EXPECT_EQ(view.dlFilter()->selectedIndex(), 0);
+    auto *row = qobject_cast<newsRenderer *>(view.lsNews()->rendererAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbSource()->text(), u"HARBOUR GAZETTE");
+    EXPECT_EQ(server.requestCount(NewsPath), 1);
+}
+
 TEST_F(NewsTab, PickedSourceIsDroppedByARefresh)
 {
     CorvaneHomeView &view = startWithNews();
