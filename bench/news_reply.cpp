@@ -1,7 +1,8 @@
 // The news tab's handling of a 1,000-story reply with 10 configured sources, in its parts: the
 // source lookup over every story, the filter by a source's display name (bare, and with the
 // list bound to the collection), and the list refill with a repaint; then the whole reply as
-// the tab gets it from a loopback server (transfer and XML mapping included).
+// the tab gets it from a loopback server (transfer and XML mapping included). And the source
+// lookup under a hostile configuration of 100,000 sources against 10,000 stories.
 #include "AppContext.h"
 #include "configs/ClubConfig.h"
 #include "renderers/newsRenderer.h"
@@ -126,6 +127,39 @@ void BM_SourceLookup(benchmark::State &state)
     if (items.back()->description() != u"Quay Radio")
         state.SkipWithError("wrong source name");
     state.SetItemsProcessed(state.iterations() * Stories);
+}
+
+// A hostile configuration: 100,000 news sources of 16 characters (1.6 MB of newsSources) that no
+// link holds but the last, against a feed of 10,000 stories. Each round takes the configuration
+// afresh (cutting its lists and the first lookup's automaton), then tags every story.
+void BM_HostileSourceLookup(benchmark::State &state)
+{
+    constexpr int Sources = 100000;
+    constexpr int HostileStories = 10000;
+    QStringList tokens;
+    tokens.reserve(Sources);
+    for (int i = 0; i < Sources - 1; ++i)
+        tokens << QStringLiteral("zq%1x").arg(i, 13, 10, QLatin1Char('0'));
+    tokens << QStringLiteral("quayradio");
+    const QString newsSources = tokens.join(u',');
+    const QString newsSourceNames = QStringList(Sources, QStringLiteral("Name")).join(u',');
+    std::vector<std::optional<QString>> links;
+    links.reserve(HostileStories);
+    for (int i = 0; i < HostileStories; ++i)
+        links.emplace_back(linkOf(i));
+    int tagged = 0;
+    for (auto _ : state) {
+        ClubConfig config;
+        config.sources = ClubConfig::cutSourceList(QStringLiteral("allsources"), newsSources);
+        config.sourceNames = ClubConfig::cutSourceList(QStringLiteral("All"), newsSourceNames);
+        tagged = 0;
+        for (const auto &link : links)
+            tagged += config.sourceNameOf(link).value_or(QString()).isEmpty() ? 0 : 1;
+    }
+    if (tagged != HostileStories / 10)
+        state.SkipWithError("wrong number of tagged stories");
+    state.counters["newsSources_bytes"] = double(newsSources.size());
+    state.SetItemsProcessed(state.iterations() * HostileStories);
 }
 
 // One pick in the drop-down: the filter by a display name shared by two sources, then refresh.
@@ -259,6 +293,7 @@ void BM_WholeReply(benchmark::State &state)
 }
 
 BENCHMARK(BM_SourceLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HostileSourceLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Filter)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilterWithList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ListRefill)->Unit(benchmark::kMicrosecond);

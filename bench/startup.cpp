@@ -138,7 +138,7 @@ void measure(benchmark::State &state, bool freshNetwork)
         sumStart += start;
         state.SetIterationTime(total / 1e3);
     }
-    const double n = double(state.iterations());
+    const auto n = double(state.iterations());
     if (n > 0) {
         state.counters["construct_ms"] = sumConstruct / n;
         state.counters["to_start_returned_ms"] = sumStart / n;

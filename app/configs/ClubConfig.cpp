@@ -49,12 +49,16 @@ void ClubConfig::apply(const std::shared_ptr<ClubConfig1> &record)
 {
     if (!record)
         return;
+    const platform::Value before =
+        theConfig ? platform::Value(platform::RecordPtr(theConfig)) : platform::Value();
     theConfig = record;
     const auto newsSources = record->newsSources();
     if (newsSources && !newsSources->isEmpty()) {
         sources = cutSourceList(QStringLiteral("allsources"), newsSources);
         sourceNames = cutSourceList(QStringLiteral("All"), record->newsSourceNames());
     }
+    dispatchEvent(platform::PropertyChangeEvent::update(this, TheConfigProperty, before,
+                                                        platform::Value(platform::RecordPtr(record))));
 }
 
 std::optional<QString> ClubConfig::sourceNameOf(const std::optional<QString> &link) const
@@ -63,12 +67,13 @@ std::optional<QString> ClubConfig::sourceNameOf(const std::optional<QString> &li
         return QString();
     if (!link)
         return QString();
-    for (qsizetype i = 0; i < sources->size(); ++i) {
-        if (link->contains(sources->at(i))) {
-            if (sourceNames && i < sourceNames->size())
-                return sourceNames->at(i);
-            return std::nullopt;
-        }
-    }
-    return QString();
+    if (!m_matcher || m_matcher->sources.constData() != sources->constData() ||
+        m_matcher->sources.size() != sources->size())
+        m_matcher = Matcher{*sources, platform::text::SubstringMatcher(*sources)};
+    const qsizetype i = m_matcher->matcher.firstContained(*link);
+    if (i < 0)
+        return QString();
+    if (sourceNames && i < sourceNames->size())
+        return sourceNames->at(i);
+    return std::nullopt;
 }

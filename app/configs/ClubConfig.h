@@ -3,6 +3,9 @@
 // with the news-source lists cut from it once it has arrived. The application owns one, in its
 // AppContext; every screen reads it from there.
 
+#include "platform/events/EventDispatcher.h"
+#include "platform/text/SubstringMatcher.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +14,12 @@
 
 class ClubConfig1;
 
-class ClubConfig {
+// Announces the record's arrival as a change of its property "theConfig", after the source lists
+// are cut, so that a screen made before it (the news tab) can catch up.
+class ClubConfig : public platform::EventDispatcher {
 public:
+    static inline const QString TheConfigProperty = QStringLiteral("theConfig");
+
     static constexpr int ClubServerId = 49;
 
     // Unset until the configuration arrives.
@@ -34,5 +41,15 @@ public:
 
     // The display name of the first source, in list order, whose token the link contains; the
     // empty text when none does or there are no sources, absent when that source has no name.
+    // Its cost grows with the link's length, not with the number of sources.
     [[nodiscard]] std::optional<QString> sourceNameOf(const std::optional<QString> &link) const;
+
+private:
+    // The automaton over `sources`, made again whenever the list is another one: the copy held here
+    // shares the list's data, so a list assigned or changed since has other data.
+    struct Matcher {
+        QStringList sources;
+        platform::text::SubstringMatcher matcher;
+    };
+    mutable std::optional<Matcher> m_matcher;
 };

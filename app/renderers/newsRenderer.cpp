@@ -115,35 +115,33 @@ void newsRenderer::itemrenderer1_dataChangeHandler()
 
 void newsRenderer::paintEvent(QPaintEvent *)
 {
-    // Every row has the same card: draw it once per size and state, then blit it, so that
-    // scrolling costs one pixmap copy a row instead of an antialiased path.
+    // Every row has the same card, selected or not (the row draws no selection background): draw
+    // it once per size, then blit it, so that scrolling costs one pixmap copy a row instead of an
+    // antialiased path.
     struct Cached {
         QSize size;
         qreal ratio = 0;
-        QPixmap normal;
-        QPixmap selected;
+        QPixmap card;
     };
     static Cached cache;
     const qreal ratio = devicePixelRatioF();
     if (cache.size != size() || cache.ratio != ratio) {
-        const auto draw = [this, ratio](const QColor &fill) {
-            QPixmap pixmap(size() * ratio);
-            pixmap.setDevicePixelRatio(ratio);
-            pixmap.fill(Qt::transparent);
-            QPainter p(&pixmap);
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            const QRectF card = cardRect(rect());
-            path.addRoundedRect(card, 8, 8);
-            p.fillPath(path, fill);
-            p.setPen(QPen(QColor(255, 255, 255, 40), 1));
-            p.drawPath(path);
-            // The source's accent along the card's left edge.
-            p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
-            return pixmap;
-        };
-        cache = {size(), ratio, draw(QColor(12, 24, 38, 215)), draw(QColor(20, 46, 70, 235))};
+        QPixmap pixmap(size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        const QRectF card = cardRect(rect());
+        path.addRoundedRect(card, 8, 8);
+        p.fillPath(path, QColor(12, 24, 38, 215));
+        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.drawPath(path);
+        // The source's accent along the card's left edge.
+        p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
+        p.end();
+        cache = {size(), ratio, pixmap};
     }
     QPainter p(this);
-    p.drawPixmap(0, 0, isSelected() ? cache.selected : cache.normal);
+    p.drawPixmap(0, 0, cache.card);
 }

@@ -26,7 +26,7 @@ GeneratedService::GeneratedService(const ServiceContext &context, const Generate
     setServiceControl(std::move(control));
     // A call from this constructor reaches only this class's empty hook; the service classes'
     // overrides add nothing to it.
-    preInitializeService();
+    GeneratedService::preInitializeService();
     initialize();
 }
 

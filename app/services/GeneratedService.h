@@ -60,6 +60,8 @@ protected:
     {                                                                                                        \
     }
 
+// S names a class here, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define CORVANE_SERVICE_CLASS(S)                                                                             \
     class S : public Super_##S {                                                                             \
     public:                                                                                                  \
@@ -68,3 +70,4 @@ protected:
     protected:                                                                                               \
         void preInitializeService() override { Super_##S::preInitializeService(); }                          \
     };
+// NOLINTEND(bugprone-macro-parentheses)

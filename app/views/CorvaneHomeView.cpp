@@ -78,6 +78,8 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
         *m_lsNews, [this](const ui::IndexChangeEvent &e) { lsNews_changeHandler(e.newIndex()); });
     m_subscriptions +=
         listen<ui::MouseUpEvent>(*m_lsNews, [this](const ui::MouseUpEvent &) { lsNews_mouseUpHandler(); });
+    m_subscriptions += listenProperty(context.clubConfig, ClubConfig::TheConfigProperty,
+                                      [this](const PropertyChangeEvent &) { clubConfig_changeHandler(); });
     m_subscriptions += listen<ui::CreationCompleteEvent>(
         *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
 
@@ -98,23 +100,34 @@ void CorvaneHomeView::getData()
     m_getDataResult2->token(m_newsByClub->getData(QString::number(ClubConfig::ClubServerId)));
 }
 
-void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
+void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &event)
 {
+    // Only the answer to the latest request is shown; an older one changes nothing.
+    if (!m_getDataResult2->isLatest(event.token()))
+        return;
     CollectionPtr delivered = m_getDataResult2->lastResult().collection();
     m_newsSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
     if (m_stripHeight > 0) {
         _refreshing = false;
         closeStrip();
     }
-    if (delivered) {
-        for (const Value &entry : m_newsSource->source()) {
-            if (const auto story = std::dynamic_pointer_cast<Item>(entry.record()))
-                story->description(processStorySource(*story));
-        }
-    }
+    if (delivered)
+        tagStories();
     m_biLoading->hide();
     m_lsNews->setDataProvider(m_newsSource);
+    fillFilter();
+}
 
+void CorvaneHomeView::tagStories()
+{
+    for (const Value &entry : m_newsSource->source()) {
+        if (const auto story = std::dynamic_pointer_cast<Item>(entry.record()))
+            story->description(processStorySource(*story));
+    }
+}
+
+void CorvaneHomeView::fillFilter()
+{
     QList<Value> names;
     for (const QString &name : m_context.clubConfig.sourceNames.value_or(QStringList()))
         names << Value(name);
@@ -122,8 +135,22 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &)
     m_dlFilter->setSelectedIndex(0);
 }
 
-void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &)
+void CorvaneHomeView::clubConfig_changeHandler()
 {
+    // A reply shown before the configuration: tag its stories and fill the filter now, as if the
+    // reply had come second.
+    if (!m_newsSource)
+        return;
+    tagStories();
+    m_newsSource->setFilterFunction(nullptr);
+    m_newsSource->refresh();
+    fillFilter();
+}
+
+void CorvaneHomeView::newsRss_faultHandler(const rpc::FaultEvent &event)
+{
+    if (!m_getDataResult2->isLatest(event.token()))
+        return;
     // Not reported and not retried; a refresh that fails must not leave the strip open and
     // every later pull ignored. The list keeps what it showed.
     if (_refreshing || m_stripHeight > 0) {
@@ -194,6 +221,8 @@ void CorvaneHomeView::lsNews_changeHandler(int newIndex)
     const auto story = std::dynamic_pointer_cast<Item>(m_lsNews->selectedItem().record());
     if (story)
         navigator()->pushView(screenClass<NewsStory>(m_context), story);
+    // A selection left behind would make the next tap on the same story a no-change.
+    m_lsNews->setSelectedIndex(-1);
 }
 
 void CorvaneHomeView::setStrip(int height, bool inLayout)

@@ -73,6 +73,10 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Steps of the reply handling: the stories' source names, the filter's entries.
+    void tagStories();
+    void fillFilter();
+    void clubConfig_changeHandler();
     void setStrip(int height, bool inLayout);
     void closeStrip();
     void layoutContent();

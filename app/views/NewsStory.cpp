@@ -84,7 +84,7 @@ QRect NewsStory::webViewRect(int actionBarHeight, int tabbedAreaHeight, int stag
 {
     const int top = int(actionBarHeight * scaleFactor);
     const int bottom = int(tabbedAreaHeight * scaleFactor);
-    return QRect(0, top, stageWidthPixels, std::max(0, bottom - top));
+    return {0, top, stageWidthPixels, std::max(0, bottom - top)};
 }
 
 void NewsStory::view1_creationCompleteHandler()

@@ -100,8 +100,8 @@ Value ArrayCollection::setItemAt(Value v, int index)
 void ArrayCollection::removeAll()
 {
     if (m_filtered) {
-        for (auto it = m_viewIndex.crbegin(); it != m_viewIndex.crend(); ++it)
-            m_source.removeAt(*it);
+        for (qsizetype i = m_viewIndex.size() - 1; i >= 0; --i)
+            m_source.removeAt(m_viewIndex[i]);
         m_view.clear();
         m_viewIndex.clear();
     } else {

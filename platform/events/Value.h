@@ -53,7 +53,7 @@ public:
     // A plain array made from the given values.
     static Value array(QList<Value> values)
     {
-        return Value(std::make_shared<const QList<Value>>(std::move(values)));
+        return {std::make_shared<const QList<Value>>(std::move(values))};
     }
 
     [[nodiscard]] Kind kind() const { return Kind(m_data.index()); }

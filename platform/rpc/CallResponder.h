@@ -17,6 +17,9 @@ public:
     void token(AsyncTokenPtr token);
     void setToken(AsyncTokenPtr t) { token(std::move(t)); }
     [[nodiscard]] const AsyncTokenPtr &token() const { return m_token; }
+    // Whether an event's token is the one followed now: a reply or fault of an earlier call (the
+    // service announces every call's) answers a question nobody is asking any more.
+    [[nodiscard]] bool isLatest(const AsyncTokenPtr &token) const { return token && token == m_token; }
 
     [[nodiscard]] const Value &lastResult() const { return m_lastResult; }
     void setLastResult(Value value) { m_lastResult = std::move(value); }

@@ -46,7 +46,7 @@ std::uint32_t hashName(std::string_view prefix, std::string_view local)
             return '_';
         return static_cast<unsigned char>(local[i - prefix.size() - 1]);
     };
-    std::uint32_t h = std::uint32_t(length);
+    auto h = std::uint32_t(length);
     h = h * 31u + at(0);
     h = h * 31u + at(length - 1);
     h = h * 31u + at(length / 2);
@@ -70,7 +70,7 @@ QString textContent(pugi::xml_node element)
 {
     const pugi::xml_node first = element.first_child();
     if (!first)
-        return QString();
+        return {};
     if (isText(first) && !first.next_sibling())
         return utf8(first.value());
     std::string text;
@@ -219,9 +219,10 @@ public:
         if (colon)
             return resolvePrefixed(whole, colon);
         if (m_defaultDeclarations > 0)
-            for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
-                if (it->prefix.empty())
-                    return {it->ns, whole};
+            // Innermost first. (No std::views::reverse: clang 14 cannot read libstdc++ 12's.)
+            for (auto i = m_scope.size(); i-- > 0;)
+                if (m_scope[i].prefix.empty())
+                    return {m_scope[i].ns, whole};
         return {NoNamespace, whole};
     }
 
@@ -386,12 +387,12 @@ private:
 
     [[nodiscard]] ResolvedName resolvePrefixed(std::string_view whole, const char *colon) const
     {
-        const std::size_t at = std::size_t(colon - whole.data());
+        const auto at = std::size_t(colon - whole.data());
         const std::string_view prefix = whole.substr(0, at);
         const std::string_view local = whole.substr(at + 1);
-        for (auto it = m_scope.rbegin(); it != m_scope.rend(); ++it)
-            if (it->prefix == prefix)
-                return {it->ns, local};
+        for (auto i = m_scope.size(); i-- > 0;)
+            if (m_scope[i].prefix == prefix)
+                return {m_scope[i].ns, local};
         return {OtherNamespace, local}; // unbound, or "xml"
     }
 

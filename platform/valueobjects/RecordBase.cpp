@@ -25,7 +25,8 @@ QList<Value> RecordBase::getChangedObjects()
     if (!self)
         throw RecordError(QStringLiteral("changed objects of a record that no shared pointer owns"));
     ++_changedObjects;
-    return QList<Value>(_changedObjects, Value(self));
+    // Braces would make a list of these two values.
+    return QList<Value>(_changedObjects, Value(self)); // NOLINT(modernize-return-braced-init-list)
 }
 
 void RecordBase::clearChangedObjects()

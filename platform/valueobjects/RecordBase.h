@@ -139,12 +139,12 @@ protected:
     }
 
     // Conversions for the by-index reads and writes.
-    static Value toValue(const std::optional<QString> &text) { return Value(text); }
+    static Value toValue(const std::optional<QString> &text) { return {text}; }
     static Value toValue(std::optional<QString> &&text) { return text ? Value(std::move(*text)) : Value(); }
-    static Value toValue(const CollectionPtr &collection) { return Value(collection); }
-    template <typename T> static Value toValue(const std::shared_ptr<T> &record)
+    static Value toValue(const CollectionPtr &collection) { return {collection}; }
+    template <typename T> static Value toValue(std::shared_ptr<T> record)
     {
-        return Value(RecordPtr(record));
+        return Value(RecordPtr(std::move(record)));
     }
     [[nodiscard]] std::optional<QString> textFor(int index, const Value &value) const;
     template <typename T> [[nodiscard]] std::shared_ptr<T> recordFor(int index, const Value &value) const

@@ -77,14 +77,14 @@ TEST_F(ClubConfigApply, AbsentNamesGiveAllAlone)
 TEST_F(ClubConfigApply, EmptyOrAbsentNewsSourcesLeaveTheListsUnset)
 {
     for (const std::optional<QString> &sources : {std::optional<QString>(), std::optional(QString())}) {
-        config = ClubConfig();
+        ClubConfig fresh;
         auto record = std::make_shared<ClubConfig1>();
         record->newsSources(sources);
         record->newsSourceNames(QStringLiteral("The Gazette"));
-        config.apply(record);
-        EXPECT_EQ(config.theConfig, record);
-        EXPECT_FALSE(config.sources.has_value());
-        EXPECT_FALSE(config.sourceNames.has_value());
+        fresh.apply(record);
+        EXPECT_EQ(fresh.theConfig, record);
+        EXPECT_FALSE(fresh.sources.has_value());
+        EXPECT_FALSE(fresh.sourceNames.has_value());
     }
 }
 

@@ -79,9 +79,10 @@ TEST_F(CorvaneStartup, AllTwentyThreeFieldsFillInAnyOrder)
     QByteArray reversed = "<clubconfig>";
     const QByteArray sample = clubConfigXml();
     QList<QByteArray> lines = sample.split('\n');
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-        if (it->trimmed().startsWith('<') && !it->contains("clubconfig") && !it->startsWith("<?"))
-            reversed += it->trimmed();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (const QByteArray &line = lines[i];
+            line.trimmed().startsWith('<') && !line.contains("clubconfig") && !line.startsWith("<?"))
+            reversed += line.trimmed();
     reversed += "</clubconfig>";
     server.respond(ConfigPath, reversed);
     startApp();

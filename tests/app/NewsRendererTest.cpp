@@ -1,4 +1,10 @@
 #include "renderers/newsRenderer.h"
+#include "valueObjects/Item.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/ui/List.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -30,5 +36,26 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{u"No entities at all", u"No entities at all"}, DecodeCase{u"Tom&amp;Jerry", u"Tom&Jerry"},
         DecodeCase{u"x#39;", u"x'"}, DecodeCase{u"&amp", u"&amp"},
         DecodeCase{u"Éire amp; Alba", u"Éire & Alba"}));
+
+// The row draws no selection or hover background: a selected row looks as it did before.
+TEST(newsRenderer, SelectedRowLooksAsItDidUnselected)
+{
+    auto story = std::make_shared<Item>();
+    story->title(QStringLiteral("Late winner"));
+    story->description(QStringLiteral("Corvane FC"));
+    platform::ui::List list;
+    list.setItemRenderer<newsRenderer>();
+    list.setRowHeight(newsRenderer::RowHeight);
+    list.resize(360, 3 * newsRenderer::RowHeight);
+    list.setDataProvider(std::make_shared<platform::collections::ArrayCollection>(
+        QList<platform::Value>{platform::Value(platform::RecordPtr(story))}));
+    list.show();
+    QWidget *row = list.rendererAt(0);
+    ASSERT_NE(row, nullptr);
+    const QImage plain = row->grab().toImage();
+    list.setSelectedIndex(0);
+    ASSERT_EQ(list.selectedIndex(), 0);
+    EXPECT_EQ(row->grab().toImage(), plain);
+}
 
 } // namespace

@@ -136,6 +136,32 @@ TEST_F(NewsTab, ReplyBeforeTheConfigurationThenARefreshAfterIt)
     EXPECT_EQ(filterEntries(view).size(), 4);
 }
 
+TEST_F(NewsTab, ConfigurationAfterTheNewsTagsTheShownStoriesAndFillsTheFilter)
+{
+    LoopbackServer::Reply held;
+    held.body = clubConfigXml();
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(ConfigPath, held);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
+    CorvaneHomeView &view = home();
+    const auto shown = view.newsSource();
+    EXPECT_TRUE(filterEntries(view).isEmpty());
+
+    server.release(ConfigPath);
+    ASSERT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+    EXPECT_EQ(view.newsSource(), shown);
+    EXPECT_EQ(descriptions(view),
+              (QStringList{QStringLiteral("Harbour Gazette"), QStringLiteral("Harbour Gazette"),
+                           QStringLiteral("Corvane FC"), QString()}));
+    EXPECT_EQ(filterEntries(view).size(), 4);
+    EXPECT_EQ(view.dlFilter()->selectedIndex(), 0);
+    auto *row = qobject_cast<newsRenderer *>(view.lsNews()->rendererAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbSource()->text(), u"HARBOUR GAZETTE");
+    EXPECT_EQ(server.requestCount(NewsPath), 1);
+}
+
 TEST_F(NewsTab, PickedSourceIsDroppedByARefresh)
 {
     CorvaneHomeView &view = startWithNews();
@@ -203,6 +229,108 @@ TEST_F(NewsTab, RefreshShowsTheBusyStripUntilTheReplyAndIgnoresPulls)
     EXPECT_EQ(server.requestCount(NewsPath), 3);
 }
 
+// Replies of the news path are held from now on; a release sends the body and status set last.
+void holdNews(LoopbackServer &server, const QList<FeedEntry> &entries, int status = 200)
+{
+    LoopbackServer::Reply held;
+    held.body = status == 200 ? newsFeedXml(entries) : QByteArrayLiteral("oops");
+    held.status = status;
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+}
+
+const QList<FeedEntry> NewerStories = {
+    {QStringLiteral("Newer one"), QStringLiteral("http://news/corvanefc/10")},
+    {QStringLiteral("Newer two"), QStringLiteral("http://news/corvanefc/11")},
+};
+const QList<FeedEntry> OlderStories = {{QStringLiteral("Older"), QStringLiteral("http://news/corvanefc/9")}};
+
+class FirstReplyDuringARefresh : public NewsTab, public ::testing::WithParamInterface<bool> {};
+
+// The first request is still out when a refresh is sent: its reply answers nothing any more.
+TEST_P(FirstReplyDuringARefresh, ChangesNothingAndTheRefreshDecides)
+{
+    const bool refreshSucceeds = GetParam();
+    holdNews(server, Stories);
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return app->isInputEnabled() && server.heldCount(NewsPath) == 1; }));
+    CorvaneHomeView &view = home();
+    pull(view, -60);
+    release(view);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 2; }));
+
+    server.releaseNth(NewsPath, 0);
+    testsupport::spin(150);
+    EXPECT_EQ(view.lsNews()->length(), 0);
+    EXPECT_TRUE(view.refreshing());
+    EXPECT_EQ(view.stripHeight(), 40);
+    EXPECT_FALSE(view.biRefresh()->isHidden());
+    EXPECT_FALSE(view.biLoading()->isHidden());
+
+    holdNews(server, NewerStories, refreshSucceeds ? 200 : 500);
+    server.releaseNth(NewsPath, 0);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(view.stripHeight(), 0);
+    EXPECT_TRUE(waitFor([&] { return view.biRefresh()->isHidden(); }));
+    EXPECT_EQ(view.lsNews()->length(), refreshSucceeds ? NewerStories.size() : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsTab, FirstReplyDuringARefresh, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "RefreshAnswers" : "RefreshFails";
+                         });
+
+// Three releases during one refresh, answered out of order: only the newest request's answer
+// shows and closes the strip; the older ones, replies or faults, change nothing.
+TEST_F(NewsTab, OlderRepliesDuringARefreshChangeNothing)
+{
+    CorvaneHomeView &view = startWithNews();
+    const auto shown = view.newsSource();
+    holdNews(server, OlderStories);
+    pull(view, -100);
+    release(view);
+    release(view);
+    release(view);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 3; }));
+
+    holdNews(server, OlderStories, 500); // the oldest fails
+    server.releaseNth(NewsPath, 0);
+    holdNews(server, OlderStories); // the middle one answers
+    server.releaseNth(NewsPath, 0);
+    testsupport::spin(150);
+    EXPECT_EQ(view.newsSource(), shown);
+    EXPECT_TRUE(view.refreshing());
+    EXPECT_EQ(view.stripHeight(), 40);
+
+    holdNews(server, NewerStories);
+    server.releaseNth(NewsPath, 0); // the newest
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    EXPECT_EQ(view.stripHeight(), 0);
+    EXPECT_EQ(view.lsNews()->length(), NewerStories.size());
+    EXPECT_EQ(server.requestCount(NewsPath), 4);
+}
+
+// The newest answers first; an older reply that comes after it changes nothing.
+TEST_F(NewsTab, AnOlderReplyAfterTheNewestChangesNothing)
+{
+    CorvaneHomeView &view = startWithNews();
+    holdNews(server, NewerStories);
+    pull(view, -100);
+    release(view);
+    release(view);
+    ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 2; }));
+    server.releaseNth(NewsPath, 1);
+    ASSERT_TRUE(waitFor([&] { return !view.refreshing(); }));
+    const auto shown = view.newsSource();
+    EXPECT_EQ(view.lsNews()->length(), NewerStories.size());
+
+    holdNews(server, OlderStories);
+    server.releaseNth(NewsPath, 0);
+    testsupport::spin(150);
+    EXPECT_EQ(view.newsSource(), shown);
+    EXPECT_EQ(view.lsNews()->length(), NewerStories.size());
+}
+
 TEST_F(NewsTab, FailedRefreshClosesTheStripAndKeepsTheList)
 {
     CorvaneHomeView &view = startWithNews();
@@ -241,7 +369,7 @@ TEST_F(NewsTab, ReplyWithoutCollectionEmptiesTheList)
     EXPECT_EQ(filterEntries(view).size(), 4);
 }
 
-TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
+TEST_F(NewsTab, TapOpensTheStoryEveryTimeAndClosingKeepsTheListWhole)
 {
     CorvaneHomeView &view = startWithNews();
     auto *nav = app->theNewsViewNav;
@@ -261,17 +389,21 @@ TEST_F(NewsTab, TapOpensTheStoryAndClosingKeepsTheListWhole)
     ASSERT_TRUE(waitFor([&] { return nav->length() == 1 && nav->activeView() == &view; }));
     EXPECT_EQ(webViews.liveCount(), 0);
     EXPECT_EQ(view.newsSource(), collection);
-    EXPECT_EQ(view.lsNews()->selectedIndex(), 1);
-    // Tapping the entry that stays selected opens nothing.
+    EXPECT_EQ(view.lsNews()->selectedIndex(), -1);
+    // The same story again opens again.
     QTest::mouseClick(view.lsNews(), Qt::LeftButton, {}, row1);
-    EXPECT_EQ(nav->length(), 1);
+    ASSERT_EQ(nav->length(), 2);
+    story = qobject_cast<NewsStory *>(nav->activeView());
+    ASSERT_NE(story, nullptr);
+    ASSERT_TRUE(waitFor([&] { return story->isCreationComplete(); }));
+    EXPECT_EQ(story->title(), u"Online extra");
     EXPECT_EQ(server.requestCount(NewsPath), 1);
 }
 
 TEST(ProcessStorySource, FirstMatchingTokenWinsAndNamesPairByPosition)
 {
     ClubConfig config;
-    const auto story = [&config](std::optional<QString> link) { return config.sourceNameOf(link); };
+    const auto story = [&config](const std::optional<QString> &link) { return config.sourceNameOf(link); };
     EXPECT_EQ(story(QStringLiteral("http://x/gazette")), QString()); // no sources yet
     config.sources = QStringList{QStringLiteral("allsources"), QStringLiteral("gazette"),
                                  QStringLiteral("gazetteonline"), QStringLiteral("bbc")};

@@ -12,7 +12,7 @@ namespace {
 
 Value t(const char16_t *s)
 {
-    return Value(QString::fromUtf16(s));
+    return {QString::fromUtf16(s)};
 }
 
 QList<Value> texts(std::initializer_list<const char16_t *> list)

@@ -33,7 +33,7 @@ TEST(SampleFeedsThroughTheAppsMapping, FillEveryFieldTheyCarry)
     QNetworkAccessManager manager;
     const rpc::XmlReplyFilter filter;
 
-    const struct {
+    const struct {       // NOLINT(clang-analyzer-optin.performance.Padding): a table, in reading order
         const char *url; // after the base
         bool secondBase;
         const char16_t *path;

@@ -142,7 +142,7 @@ TEST_F(ContentServerTest, AcceptsFormPostsAndRefusesBadOnes)
         {"/fanlane/gcm/regdevice.php", "deviceRegId=abc&clubId=50", "application/x-www-form-urlencoded", 400},
         {"/fanlane/gcm/regdevice.php", "clubId=49", "application/x-www-form-urlencoded", 400},
         {"/fanlane/gcm/unregdevice.php", "", "application/x-www-form-urlencoded", 400},
-        {"/fanlane/gcm/regdevice.php", "{\"deviceRegId\":\"abc\"}", "application/json", 415},
+        {"/fanlane/gcm/regdevice.php", R"({"deviceRegId":"abc"})", "application/json", 415},
         {"/fanlane/clubconfig.php", "clubid=49", "application/x-www-form-urlencoded", 405},
         {"/forum/index.html", "x=1", "application/x-www-form-urlencoded", 405},
     };

@@ -106,7 +106,8 @@ TEST(Subscription, EndsItsListenerWhenItGoes)
         Subscription s = listen<AEvent>(d, [&](const AEvent &) { ++calls; });
         d.dispatchEvent(AEvent());
         Subscription moved = std::move(s);
-        EXPECT_FALSE(s.isActive());
+        EXPECT_FALSE(s.isActive()); // NOLINT(bugprone-use-after-move,clang-analyzer-cplusplus.Move): what a
+                                    // move leaves is the point
         EXPECT_TRUE(moved.isActive());
         d.dispatchEvent(AEvent());
     }

@@ -48,7 +48,7 @@ TEST(ItemMapping, ARealisticEntryFillsAll18Fields)
 {
     const auto items = mapItems(feed(FullItem));
     ASSERT_EQ(items.size(), 1); // a single entry: a collection of one
-    const std::shared_ptr<Item> item = items.first();
+    const std::shared_ptr<Item> &item = items.first();
     ASSERT_TRUE(item);
 
     EXPECT_EQ(item->dc_creator(), QStringLiteral("A. Writer"));

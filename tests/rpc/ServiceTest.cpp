@@ -295,7 +295,7 @@ TEST_F(Services, FaultsLeaveTheHolderAsItWas)
          FaultCode::TooLarge, 200},
         {"over the size limit, without end and unannounced",
          [&](LoopbackServer &s, NetworkAccess &n) {
-             n.setMaxReplySize(256 * 1024);
+             n.setMaxReplySize(qint64(256) * 1024);
              s.setReply(QStringLiteral("/x"), reply(200, "<rss><channel>", LoopbackServer::Mode::Endless));
              return s.url(QStringLiteral("/x"));
          },

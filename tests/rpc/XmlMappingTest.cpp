@@ -136,9 +136,11 @@ TEST(XmlMapping, RootRecordFieldsInAnyOrder)
 {
     // Reversed order, an element naming no field, and the root's name is irrelevant.
     QByteArray xml = "<clubconfig><unknownThing>x</unknownThing>";
-    const QStringList names = configPropertyNames();
-    for (auto it = names.crbegin(); it != names.crend(); ++it)
-        xml += "<" + it->toUtf8() + ">v-" + it->toUtf8() + "</" + it->toUtf8() + ">";
+    const QStringList &names = configPropertyNames();
+    for (qsizetype i = names.size() - 1; i >= 0; --i) {
+        const QByteArray name = names[i].toUtf8();
+        xml += "<" + name + ">v-" + name + "</" + name + ">";
+    }
     xml += "</clubconfig>";
     const auto config = mapOne(xml, configClass());
     ASSERT_TRUE(config);
@@ -160,7 +162,7 @@ TEST(XmlMapping, WholeTextContentAndFirstElementWins)
 TEST(XmlMapping, AttributesFillTextProperties)
 {
     const auto config = mapOne(
-        "<c clubName=\"Corvane\" title=\"from attribute\"><title>from element</title></c>", configClass());
+        R"(<c clubName="Corvane" title="from attribute"><title>from element</title></c>)", configClass());
     ASSERT_TRUE(config);
     EXPECT_EQ(config->text(QStringLiteral("clubName")), QStringLiteral("Corvane"));
     EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("from attribute"));

@@ -70,11 +70,11 @@ QString fieldValue(const LoopbackServer::Fields &fields, const QString &name)
     for (const auto &[n, v] : fields)
         if (n == name)
             return v;
-    return QString();
+    return {};
 }
 
 constexpr qint64 EndlessCap = qint64(512) * 1024 * 1024;
-constexpr qint64 EndlessChunk = 64 * 1024;
+constexpr qint64 EndlessChunk = qint64(64) * 1024;
 
 } // namespace
 
@@ -123,7 +123,7 @@ QUrl LoopbackServer::refusedUrl(const QString &pathAndQuery)
 
 void LoopbackServer::setReply(const QString &path, Reply reply)
 {
-    m_replies.insert(path, std::move(reply));
+    m_replies[path] = std::move(reply);
 }
 
 void LoopbackServer::respond(const QString &path, QByteArray body, int status, QByteArray contentType)
@@ -187,6 +187,24 @@ void LoopbackServer::release(const QString &path)
         sendReply(socket, reply);
         finishReply(socket);
     }
+}
+
+void LoopbackServer::releaseNth(const QString &path, int n)
+{
+    QPointer<QTcpSocket> socket;
+    for (auto it = m_held.begin(); it != m_held.end(); ++it) {
+        if (it->first == path && n-- == 0) {
+            socket = it->second;
+            m_held.erase(it);
+            break;
+        }
+    }
+    if (!socket)
+        return;
+    Reply reply = replyFor(path);
+    reply.mode = Mode::Respond;
+    sendReply(socket, reply);
+    finishReply(socket);
 }
 
 void LoopbackServer::close()

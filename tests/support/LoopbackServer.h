@@ -84,6 +84,9 @@ public:
 
     // Sends the replies held for the path (with the path's reply as it is now).
     void release(const QString &path);
+    // Sends only the n-th reply still held for the path (0 the oldest), so that replies can
+    // arrive out of order; the others stay held.
+    void releaseNth(const QString &path, int n);
     [[nodiscard]] int heldCount(const QString &path) const;
 
     [[nodiscard]] const QList<Request> &requests() const { return m_requests; }
@@ -98,8 +101,8 @@ public:
     // A URL on 127.0.0.1 at a port nobody listens on: connecting to it is refused.
     [[nodiscard]] static QUrl refusedUrl(const QString &pathAndQuery = QString());
 
-    static constexpr qsizetype MaxHeadSize = 64 * 1024;
-    static constexpr qsizetype MaxBodySize = 16 * 1024 * 1024;
+    static constexpr qsizetype MaxHeadSize = qsizetype(64) * 1024;
+    static constexpr qsizetype MaxBodySize = qsizetype(16) * 1024 * 1024;
 
 signals:
     void requestReceived(const testsupport::LoopbackServer::Request &request);

@@ -77,6 +77,7 @@ template <> struct platform::valueobjects::Internal<recordtests::NamedTag> {
         r.managingService(&service);
         EXPECT_EQ(r._managingService, &service);
         r.clearAssociations();
+        r.managingService(nullptr); // the service goes with this scope
     }
 
     static void touchChannel(Channel &r)
@@ -213,8 +214,11 @@ TEST(NamedMembers, TextPropertiesTakeNumbersAndTruthsByIndexAsText)
 
 // Views and services reach only the public members: the rest do not compile outside the record
 // classes and the runtime. Each check asks the compiler whether the expression would compile here.
+// Type names a type, which cannot stand in parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define REACHABLE(Type, expression)                                                                          \
     std::is_invocable_v<decltype([](auto &r) -> decltype((void)(expression)) {}), Type &>
+// NOLINTEND(bugprone-macro-parentheses)
 
 static_assert(REACHABLE(Item, r.title()) && REACHABLE(Item, r.title(std::optional<QString>())));
 static_assert(REACHABLE(Item, r._model()->titleIsValid()) && REACHABLE(Item, r._model()->isTitleAvailable()));

@@ -120,11 +120,11 @@ Value presentValue(const platform::valueobjects::PropertyInfo &property)
 {
     switch (property.kind) {
     case PropertyKind::Text:
-        return Value(QStringLiteral("a ") + property.name);
+        return {QStringLiteral("a ") + property.name};
     case PropertyKind::Record:
-        return Value(property.recordClass->create());
+        return {property.recordClass->create()};
     case PropertyKind::Collection:
-        return Value(std::make_shared<platform::collections::ArrayCollection>());
+        return {std::make_shared<platform::collections::ArrayCollection>()};
     }
     return {};
 }

@@ -57,7 +57,7 @@ QImage glyph(int size, qreal units, const std::function<void(QPainter &)> &draw)
 
 QPen stroke(qreal width, const QColor &colour = white)
 {
-    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    return {colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
 }
 
 QFont boldFont(qreal pixelSize)
@@ -383,8 +383,9 @@ void drawStands(QPainter &p, QRandomGenerator &random, qreal top, qreal bottom, 
     p.fillRect(QRectF(0, top, 480, bottom - top),
                night ? QColor(0x15, 0x1B, 0x2A) : QColor(0x5B, 0x63, 0x70));
     const QColor colours[] = {navy, teal, gold, white, QColor(0x9A, 0xA5, 0xB1)};
-    for (qreal y = top + 4; y < bottom - 2; y += 6) {
-        for (qreal x = 2 + random.bounded(4); x < 480; x += 5 + random.bounded(3)) {
+    for (int row = 0; top + 4 + 6 * row < bottom - 2; ++row) {
+        const qreal y = top + 4 + 6 * row;
+        for (int x = 2 + random.bounded(4); x < 480; x += 5 + random.bounded(3)) {
             QColor c = colours[random.bounded(5)];
             if (night)
                 c = c.darker(170);

@@ -209,7 +209,7 @@ QString ContentServer::resolve(const QString &relativePath) const
     if (info.isDir())
         info.setFile(QDir(info.filePath()).filePath(QStringLiteral("index.html")));
     // The canonical path follows symbolic links, so a link that points out of the root is refused.
-    const QString canonical = info.canonicalFilePath();
+    QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty() || !canonical.startsWith(m_canonicalRoot + u'/'))
         return {};
     const QFileInfo target(canonical);

@@ -331,7 +331,8 @@ def metadata_class(s):
         "",
         "public:",
         f"{i1}using PropertyIndex = Super_{r}::PropertyIndex;",
-        f"{i1}using enum PropertyIndex;",
+        # Named through the base: clang (14) refuses `using enum` of a type alias.
+        f"{i1}using enum Super_{r}::PropertyIndex;",
         f"{i1}{r}EntityMetadata(Key, Super_{r} *instance);",
     ]
     for p in s.properties:
