@@ -314,8 +314,8 @@ public:
     }
 
 private:
-    static constexpr qint64 ChunkSize = 64 * 1024;
-    static constexpr qint64 HighWater = 256 * 1024;
+    static constexpr qint64 ChunkSize = qint64(64) * 1024;
+    static constexpr qint64 HighWater = qint64(256) * 1024;
 
     explicit ReplyWriter(QTcpSocket *socket) : QObject(socket), m_socket(socket)
     {
