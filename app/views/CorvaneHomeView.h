@@ -2,6 +2,8 @@
 // The news tab: the club's stories, each tagged with its source's display name, a drop-down
 // filter by source, pull-to-refresh, and a tap that opens the story. Kept for the whole run.
 
+#include "views/RefreshStrip.h"
+
 #include "platform/events/Value.h"
 #include "platform/ui/View.h"
 
@@ -32,7 +34,7 @@ class CorvaneHomeView : public platform::ui::View {
 public:
     static constexpr int MaxStripHeight = 40;
     static constexpr int FilterTop = 8;
-    static inline const QString ReleaseText = QStringLiteral("Release to refresh");
+    static inline const QString &ReleaseText = RefreshStrip::ReleaseText;
     static inline const QString RefreshingText = QStringLiteral("Refreshing..");
 
     explicit CorvaneHomeView(AppContext &context, QWidget *parent = nullptr);

@@ -1,5 +1,7 @@
 #include "views/TwitterFeed.h"
 
+#include "views/RefreshStrip.h"
+
 #include "AppContext.h"
 #include "configs/ClubConfig.h"
 #include "renderers/tweetRenderer.h"
@@ -42,22 +44,10 @@ TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
     setActionContent({m_btToggleFeeds});
     connect(m_btToggleFeeds, &QToolButton::clicked, this, &TwitterFeed::btToggleFeeds_clickHandler);
 
-    m_gpRefresh = new QWidget(this);
-    m_gpRefresh->setObjectName(QStringLiteral("gpRefresh"));
-    auto *strip = new QHBoxLayout(m_gpRefresh);
-    strip->setContentsMargins(0, 0, 0, 0);
-    strip->addStretch();
-    m_biRefresh = new ui::BusyIndicator(m_gpRefresh);
-    m_biRefresh->setObjectName(QStringLiteral("biRefresh"));
-    m_biRefresh->setFixedSize(22, 22);
-    m_biRefresh->hide();
-    m_liRefresh = new QLabel(ReleaseText, m_gpRefresh);
-    m_liRefresh->setObjectName(QStringLiteral("liRefresh"));
-    m_liRefresh->setStyleSheet(QStringLiteral("color: #ffffff;"));
-    strip->addWidget(m_biRefresh);
-    strip->addWidget(m_liRefresh);
-    strip->addStretch();
-    m_gpRefresh->hide();
+    const RefreshStrip strip = RefreshStrip::make(this);
+    m_gpRefresh = strip.group;
+    m_biRefresh = strip.busy;
+    m_liRefresh = strip.label;
 
     m_lsTwitter = new ui::List(this);
     m_lsTwitter->setObjectName(QStringLiteral("lsTwitter"));

@@ -3,6 +3,8 @@
 // toggle button in the action bar, a busy indicator while a feed is awaited and
 // pull-to-refresh. The rows (tweetRenderer) handle the taps on tweets.
 
+#include "views/RefreshStrip.h"
+
 #include "platform/events/Value.h"
 #include "platform/rpc/AsyncToken.h"
 #include "platform/ui/View.h"
@@ -31,7 +33,7 @@ public:
     static constexpr int MaxStripHeight = 40;
     static inline const QString PlayersLabel = QStringLiteral("Players");
     static inline const QString GeneralLabel = QStringLiteral("General");
-    static inline const QString ReleaseText = QStringLiteral("Release to refresh");
+    static inline const QString &ReleaseText = RefreshStrip::ReleaseText;
 
     enum class Feed { Hashtag, Players };
 

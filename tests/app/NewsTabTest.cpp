@@ -276,8 +276,8 @@ TEST_P(FirstReplyDuringARefresh, ChangesNothingAndTheRefreshDecides)
 }
 
 INSTANTIATE_TEST_SUITE_P(NewsTab, FirstReplyDuringARefresh, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "RefreshAnswers" : "RefreshFails";
+                         [](const ::testing::TestParamInfo<bool> &param) {
+                             return param.param ? "RefreshAnswers" : "RefreshFails";
                          });
 
 // Three releases during one refresh, answered out of order: only the newest request's answer
