@@ -329,7 +329,7 @@ def metadata_class(s):
         "",
         "public:",
         f"{i1}using PropertyIndex = Super_{r}::PropertyIndex;",
-        f"{i1}using enum PropertyIndex;",
+        f"{i1}using enum Super_{r}::PropertyIndex;",  # clang 14 takes no type alias here
         f"{i1}{r}EntityMetadata(Key, Super_{r} *instance);",
     ]
     for p in s.properties:
