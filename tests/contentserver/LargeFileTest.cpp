@@ -54,7 +54,16 @@ protected:
         QFile empty(m_root.filePath(QStringLiteral("empty.mp3")));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
-        ASSERT_TRUE(m_server.start(m_root.path()));
+        // Under AddressSanitizer freed chunks wait in its quarantine (256 MB by default), which
+        // would count as the server's own memory; a small one keeps the measure about the server.
+        const QByteArray asan = qgetenv("ASAN_OPTIONS");
+        qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
+        const bool started = m_server.start(m_root.path());
+        if (asan.isEmpty())
+            qunsetenv("ASAN_OPTIONS");
+        else
+            qputenv("ASAN_OPTIONS", asan);
+        ASSERT_TRUE(started);
     }
 
     [[nodiscard]] QString url(const char *path) const
