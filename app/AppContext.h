@@ -17,12 +17,17 @@ class SystemBrowser;
 namespace platform::extensions {
 class Analytics;
 }
+namespace platform::ui {
+class ImageCache;
+}
 
 struct AppContext {
     AppSettings settings;
     platform::rpc::NetworkAccess *network = nullptr;
     platform::web::SystemBrowser *browser = nullptr;
     platform::extensions::Analytics *analytics = nullptr;
+    // Pictures of list rows, shared by every screen; made with `network`.
+    platform::ui::ImageCache *images = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
 

@@ -21,6 +21,7 @@
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -184,7 +185,8 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    AppContext context{settings, &network, &browser, &analytics};
+    ui::ImageCache images(network);
+    AppContext context{settings, &network, &browser, &analytics, &images};
 
     Corvane window(context);
     window.resize(480, 800);

@@ -82,7 +82,7 @@ QString newsRenderer::myHtmlDecode(const QString &text)
     // Whole entities first, so that their "&" goes with them.
     static constexpr Fragment Fragments[] = {
         {u"&amp;", u'&', false}, {u"&#39;", u'\'', false}, {u"&quot;", u'\'', false},
-        {u"#39;", u'\'', false}, {u"amp;", u'&', true},     {u"quot;", u'\'', true},
+        {u"#39;", u'\'', false}, {u"amp;", u'&', true},    {u"quot;", u'\'', true},
     };
     QString out;
     out.reserve(text.size());

@@ -11,7 +11,8 @@ GeneratedService::GeneratedService(const ServiceContext &context, const Generate
 {
     auto control = std::make_unique<rpc::HTTPMultiService>(*context.network);
     auto getData = std::make_shared<rpc::Operation>(QStringLiteral("getData"));
-    const QUrl &base = operation.base == GeneratedOperation::Base::Main ? context.mainBase : context.secondBase;
+    const QUrl &base =
+        operation.base == GeneratedOperation::Base::Main ? context.mainBase : context.secondBase;
     QUrl url = base;
     url.setPath(base.path() + operation.path);
     getData->setUrl(url);

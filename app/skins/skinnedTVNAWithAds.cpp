@@ -18,5 +18,6 @@ void skinnedTVNAWithAds::paintEvent(QPaintEvent *)
     // Fill first: the artwork keeps its aspect and may not reach every edge.
     painter.fillRect(rect(), QColor(0x0b, 0x14, 0x20));
     const QSizeF box = QSizeF(background::ViewBox).scaled(size(), Qt::KeepAspectRatioByExpanding);
-    background::paint(painter, QRectF(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box));
+    background::paint(painter,
+                      QRectF(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box));
 }

@@ -1,6 +1,7 @@
 #include "views/VideoPlayer.h"
 
-VideoPlayer::VideoPlayer(AppContext &context, QWidget *parent) : platform::ui::View(parent), m_context(context)
+VideoPlayer::VideoPlayer(AppContext &context, QWidget *parent)
+    : platform::ui::View(parent), m_context(context)
 {
     setTitle(QStringLiteral("Videos"));
 }

@@ -32,11 +32,26 @@ std::optional<bool> Value::boolean() const
     return std::nullopt;
 }
 
-RecordPtr Value::record() const { return getOr<RecordPtr>(m_data, nullptr); }
-CollectionPtr Value::collection() const { return getOr<CollectionPtr>(m_data, nullptr); }
-ArrayPtr Value::array() const { return getOr<ArrayPtr>(m_data, nullptr); }
-TextListPtr Value::textList() const { return getOr<TextListPtr>(m_data, nullptr); }
-ObjectPtr Value::object() const { return getOr<ObjectPtr>(m_data, nullptr); }
+RecordPtr Value::record() const
+{
+    return getOr<RecordPtr>(m_data, nullptr);
+}
+CollectionPtr Value::collection() const
+{
+    return getOr<CollectionPtr>(m_data, nullptr);
+}
+ArrayPtr Value::array() const
+{
+    return getOr<ArrayPtr>(m_data, nullptr);
+}
+TextListPtr Value::textList() const
+{
+    return getOr<TextListPtr>(m_data, nullptr);
+}
+ObjectPtr Value::object() const
+{
+    return getOr<ObjectPtr>(m_data, nullptr);
+}
 
 QString Value::debugText() const
 {

@@ -51,7 +51,10 @@ public:
     Value(ObjectPtr object) { setPtr(std::move(object)); }
 
     // A plain array made from the given values.
-    static Value array(QList<Value> values) { return Value(std::make_shared<const QList<Value>>(std::move(values))); }
+    static Value array(QList<Value> values)
+    {
+        return Value(std::make_shared<const QList<Value>>(std::move(values)));
+    }
 
     [[nodiscard]] Kind kind() const { return Kind(m_data.index()); }
     [[nodiscard]] bool isAbsent() const { return kind() == Kind::Absent; }
@@ -81,7 +84,8 @@ private:
             m_data = std::move(ptr);
     }
 
-    std::variant<std::monostate, QString, double, bool, RecordPtr, CollectionPtr, ArrayPtr, TextListPtr, ObjectPtr>
+    std::variant<std::monostate, QString, double, bool, RecordPtr, CollectionPtr, ArrayPtr, TextListPtr,
+                 ObjectPtr>
         m_data;
 };
 

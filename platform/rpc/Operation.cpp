@@ -8,7 +8,8 @@ void Operation::setProperties(QHash<QString, QString> properties)
 {
     m_properties = std::move(properties);
     const auto it = m_properties.constFind(XPathProperty);
-    m_path = it == m_properties.constEnd() ? std::optional<ElementPath>(ElementPath()) : ElementPath::parse(*it);
+    m_path =
+        it == m_properties.constEnd() ? std::optional<ElementPath>(ElementPath()) : ElementPath::parse(*it);
 }
 
 AsyncTokenPtr Operation::send(const QList<Value> &arguments)

@@ -31,7 +31,10 @@ public:
     [[nodiscard]] const QStringList &argumentNames() const { return m_argumentNames; }
     void setArgumentNames(QStringList names) { m_argumentNames = std::move(names); }
     [[nodiscard]] const std::shared_ptr<const XmlReplyFilter> &serializer() const { return m_serializer; }
-    void setSerializer(std::shared_ptr<const XmlReplyFilter> serializer) { m_serializer = std::move(serializer); }
+    void setSerializer(std::shared_ptr<const XmlReplyFilter> serializer)
+    {
+        m_serializer = std::move(serializer);
+    }
     [[nodiscard]] const QHash<QString, QString> &properties() const { return m_properties; }
     void setProperties(QHash<QString, QString> properties);
     [[nodiscard]] const valueobjects::RecordClass *resultType() const { return m_resultType; }

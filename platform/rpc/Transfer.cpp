@@ -36,7 +36,8 @@ Transfer::Transfer(NetworkAccess &network, ReplyPtr reply, Handler handler)
     QObject::connect(r, &QIODevice::readyRead, &m_guard, [this] { readAvailable(); });
     // Queued, so that the handler never runs inside a Qt call of ours (abort) and may
     // destroy this Transfer.
-    QObject::connect(r, &QNetworkReply::finished, &m_guard, [this] { finish(); }, Qt::QueuedConnection);
+    QObject::connect(
+        r, &QNetworkReply::finished, &m_guard, [this] { finish(); }, Qt::QueuedConnection);
 
     if (network.requestDeadline().count() > 0) {
         m_deadline.setSingleShot(true);
@@ -44,7 +45,8 @@ Transfer::Transfer(NetworkAccess &network, ReplyPtr reply, Handler handler)
         m_deadline.start(network.requestDeadline());
     }
     if (r->isFinished())
-        QMetaObject::invokeMethod(&m_guard, [this] { finish(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &m_guard, [this] { finish(); }, Qt::QueuedConnection);
 }
 
 void Transfer::readAvailable()
@@ -86,17 +88,19 @@ void Transfer::finish()
     const QString where = reply.url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 
     if (m_abort == Abort::TooLarge) {
-        out.fault = Fault{FaultCode::TooLarge,
-                          QStringLiteral("The reply is larger than %1 bytes").arg(m_maxSize), where,
-                          out.httpStatus};
+        out.fault =
+            Fault{FaultCode::TooLarge, QStringLiteral("The reply is larger than %1 bytes").arg(m_maxSize),
+                  where, out.httpStatus};
     } else if (m_abort == Abort::Deadline) {
-        out.fault = Fault{FaultCode::Timeout, QStringLiteral("The request took too long"), where, out.httpStatus};
+        out.fault =
+            Fault{FaultCode::Timeout, QStringLiteral("The request took too long"), where, out.httpStatus};
     } else if (out.httpStatus != 0 && (out.httpStatus < 200 || out.httpStatus > 299)) {
         out.fault = Fault{FaultCode::HttpStatus, statusText(out.httpStatus, reply), where, out.httpStatus};
     } else if (reply.error() != QNetworkReply::NoError) {
-        out.fault = Fault{isTimeout(reply.error()) ? FaultCode::Timeout : FaultCode::Connection,
-                          isTimeout(reply.error()) ? QStringLiteral("The request timed out") : reply.errorString(),
-                          where, out.httpStatus};
+        out.fault =
+            Fault{isTimeout(reply.error()) ? FaultCode::Timeout : FaultCode::Connection,
+                  isTimeout(reply.error()) ? QStringLiteral("The request timed out") : reply.errorString(),
+                  where, out.httpStatus};
     } else {
         out.body = std::move(m_body);
         out.body.detach();

@@ -20,14 +20,15 @@ TEST_P(MyHtmlDecode, CleansUpTheEntityFragmentsOfTitles)
 
 INSTANTIATE_TEST_SUITE_P(
     newsRenderer, MyHtmlDecode,
-    ::testing::Values(DecodeCase{u"Tom amp; Jerry", u"Tom & Jerry"}, DecodeCase{u"Tom &amp; Jerry", u"Tom & Jerry"},
-                      DecodeCase{u"Smith#39;s goal", u"Smith's goal"}, DecodeCase{u"Smith&#39;s goal", u"Smith's goal"},
-                      DecodeCase{u"&quot;Back&quot;", u"'Back'"}, DecodeCase{u"quot;Back quot;", u"'Back '"},
-                      DecodeCase{u"&amp;amp;", u"&&"}, DecodeCase{u"Summer camp; day two", u"Summer camp; day two"},
-                      DecodeCase{u"Forty2quot; no", u"Forty2quot; no"}, DecodeCase{u"amp;", u"&"},
-                      DecodeCase{u"&lt;b&gt;", u"&lt;b&gt;"}, DecodeCase{u"", u""},
-                      DecodeCase{u"No entities at all", u"No entities at all"},
-                      DecodeCase{u"Tom&amp;Jerry", u"Tom&Jerry"}, DecodeCase{u"x#39;", u"x'"},
-                      DecodeCase{u"&amp", u"&amp"}, DecodeCase{u"Éire amp; Alba", u"Éire & Alba"}));
+    ::testing::Values(
+        DecodeCase{u"Tom amp; Jerry", u"Tom & Jerry"}, DecodeCase{u"Tom &amp; Jerry", u"Tom & Jerry"},
+        DecodeCase{u"Smith#39;s goal", u"Smith's goal"}, DecodeCase{u"Smith&#39;s goal", u"Smith's goal"},
+        DecodeCase{u"&quot;Back&quot;", u"'Back'"}, DecodeCase{u"quot;Back quot;", u"'Back '"},
+        DecodeCase{u"&amp;amp;", u"&&"}, DecodeCase{u"Summer camp; day two", u"Summer camp; day two"},
+        DecodeCase{u"Forty2quot; no", u"Forty2quot; no"}, DecodeCase{u"amp;", u"&"},
+        DecodeCase{u"&lt;b&gt;", u"&lt;b&gt;"}, DecodeCase{u"", u""},
+        DecodeCase{u"No entities at all", u"No entities at all"}, DecodeCase{u"Tom&amp;Jerry", u"Tom&Jerry"},
+        DecodeCase{u"x#39;", u"x'"}, DecodeCase{u"&amp", u"&amp"},
+        DecodeCase{u"Éire amp; Alba", u"Éire & Alba"}));
 
 } // namespace

@@ -1,9 +1,9 @@
+#include "views/NewsStory.h"
 #include "ScreenClass.h"
 #include "StoryLink.h"
 #include "support/AppFixture.h"
 #include "support/Wait.h"
 #include "valueObjects/Item.h"
-#include "views/NewsStory.h"
 
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/ViewNavigator.h"
@@ -26,7 +26,7 @@ TEST(NewsStoryPlacement, BelowTheActionBarDownToTheBottomOfTheTabbedArea)
         {65, 727, 720, 1.5, QRect(0, 97, 720, 993)}, // density 240: 1090 - 97
         {48, 700, 480, 1.0, QRect(0, 48, 480, 652)}, // density 160: whole heights
         {48, 700, 960, 2.0, QRect(0, 96, 960, 1304)},
-        {60, 40, 480, 1.0, QRect(0, 60, 480, 0)},    // no room: empty, never negative
+        {60, 40, 480, 1.0, QRect(0, 60, 480, 0)}, // no room: empty, never negative
     };
     for (const auto &c : cases)
         EXPECT_EQ(NewsStory::webViewRect(c.actionBar, c.tabbedArea, c.stageWidth, c.scale), c.expected);
@@ -124,7 +124,8 @@ TEST_F(NewsStoryScreen, WebViewHiddenWhileAnotherTabIsShown)
     // Made afresh from the same story when its tab comes back.
     auto *again = qobject_cast<NewsStory *>(app->theNewsViewNav->activeView());
     ASSERT_NE(again, nullptr);
-    ASSERT_TRUE(waitFor([&] { return again->isCreationComplete() && webViews.last() && webViews.last()->isShown(); }));
+    ASSERT_TRUE(waitFor(
+        [&] { return again->isCreationComplete() && webViews.last() && webViews.last()->isShown(); }));
     EXPECT_EQ(webViews.last()->loads().value(0), QUrl(*link.link));
 }
 

@@ -162,9 +162,12 @@ TEST_P(PullStrip, FollowsThePullUpToFortyUnits)
     EXPECT_EQ(view.stripHeight(), GetParam().strip);
     EXPECT_EQ(view.lsNews()->y(), view.dlFilter()->y() + view.dlFilter()->height() + GetParam().strip);
     release(view);
+    // Only an open strip starts a refresh. Waiting for the one that should come keeps the test
+    // sound on a loaded machine; the pause after it shows that no other comes.
+    const int expected = GetParam().strip > 0 ? 2 : 1;
+    waitFor([&] { return server.requestCount(NewsPath) >= expected; }, 2000);
     testsupport::spin(50);
-    // Only an open strip starts a refresh.
-    EXPECT_EQ(server.requestCount(NewsPath), GetParam().strip > 0 ? 2 : 1);
+    EXPECT_EQ(server.requestCount(NewsPath), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(NewsTab, PullStrip,

@@ -43,28 +43,56 @@ TEST(SampleFeedsThroughTheAppsMapping, FillEveryFieldTheyCarry)
         QStringList notCarried; // fields this feed has no element for
     } cases[] = {
         {"/fanlane/clubconfig.php?clubid=49", false, u"/", &ClubConfig1::staticRecordClass(), nullptr, 1, {}},
-        {"/feedmill/news.php?club=49", false, u"/::channel/::item", nullptr, &Item::staticRecordClass(), 30,
-         {QStringLiteral("itunes_author"), QStringLiteral("itunes_explicit"), QStringLiteral("itunes_keywords"),
-          QStringLiteral("itunes_subtitle"), QStringLiteral("itunes_summary"), QStringLiteral("enclosure"),
-          QStringLiteral("itunes_duration"), QStringLiteral("origtweeter"), QStringLiteral("origname"),
-          QStringLiteral("category")}},
-        {"/fanlane/podcastbyclub.php?clubid=49", true, u"/::channel/::item", nullptr, &Item::staticRecordClass(), 3,
-         {QStringLiteral("media_content"), QStringLiteral("feedburner_origLink"), QStringLiteral("origtweeter"),
+        {"/feedmill/news.php?club=49",
+         false,
+         u"/::channel/::item",
+         nullptr,
+         &Item::staticRecordClass(),
+         30,
+         {QStringLiteral("itunes_author"), QStringLiteral("itunes_explicit"),
+          QStringLiteral("itunes_keywords"), QStringLiteral("itunes_subtitle"),
+          QStringLiteral("itunes_summary"), QStringLiteral("enclosure"), QStringLiteral("itunes_duration"),
+          QStringLiteral("origtweeter"), QStringLiteral("origname"), QStringLiteral("category")}},
+        {"/fanlane/podcastbyclub.php?clubid=49",
+         true,
+         u"/::channel/::item",
+         nullptr,
+         &Item::staticRecordClass(),
+         3,
+         {QStringLiteral("media_content"), QStringLiteral("feedburner_origLink"),
+          QStringLiteral("origtweeter"), QStringLiteral("origname")}},
+        {"/fanlane/squadbyclub.php?clubid=49",
+         true,
+         u"/::channel/::player",
+         nullptr,
+         &Player::staticRecordClass(),
+         11,
+         {}},
+        {"/fanlane/videosbyclub.php?clubid=49",
+         true,
+         u"/::channel/::video",
+         nullptr,
+         &Video::staticRecordClass(),
+         3,
+         {}},
+        {"/tweetledee/searchrss.php?q=%23corvane",
+         false,
+         u"/::channel/::item",
+         nullptr,
+         &TwitterPlayerItem::staticRecordClass(),
+         5,
+         {QStringLiteral("version"), QStringLiteral("channel"), QStringLiteral("origtweeter"),
           QStringLiteral("origname")}},
-        {"/fanlane/squadbyclub.php?clubid=49", true, u"/::channel/::player", nullptr, &Player::staticRecordClass(), 11, {}},
-        {"/fanlane/videosbyclub.php?clubid=49", true, u"/::channel/::video", nullptr, &Video::staticRecordClass(), 3, {}},
-        {"/tweetledee/searchrss.php?q=%23corvane", false, u"/::channel/::item", nullptr,
-         &TwitterPlayerItem::staticRecordClass(), 5,
-         {QStringLiteral("version"), QStringLiteral("channel"), QStringLiteral("origtweeter"), QStringLiteral("origname")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
-        const HttpResult reply = fetch(manager, QUrl((c.secondBase ? server.secondBase() : server.mainBase())
-                                                     + QString::fromUtf8(c.url)));
+        const HttpResult reply =
+            fetch(manager,
+                  QUrl((c.secondBase ? server.secondBase() : server.mainBase()) + QString::fromUtf8(c.url)));
         ASSERT_EQ(reply.status, 200);
         QByteArray buffer = reply.body;
-        const rpc::XmlMapping mapped = filter.deserialize(buffer, *rpc::ElementPath::parse(QStringView(c.path)),
-                                                          c.type, c.elementType);
+        const rpc::XmlMapping mapped =
+            filter.deserialize(buffer, *rpc::ElementPath::parse(QStringView(c.path)), c.type, c.elementType);
         ASSERT_FALSE(mapped.fault) << qPrintable(mapped.fault->faultString);
 
         QList<RecordPtr> records;

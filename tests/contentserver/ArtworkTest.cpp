@@ -18,9 +18,9 @@ TEST(Artwork, GlyphsAreWhiteOnTransparent)
         const char *file;
         int size;
     } cases[] = {
-        {"app/buttons/news.png", 64},    {"app/buttons/squad.png", 64},   {"app/buttons/video.png", 64},
-        {"app/buttons/twitter.png", 64}, {"app/buttons/forums.png", 64},  {"app/buttons/matchday.png", 64},
-        {"app/buttons/prev.png", 48},    {"app/buttons/next.png", 48},    {"app/buttons/close.png", 48},
+        {"app/buttons/news.png", 64},       {"app/buttons/squad.png", 64},  {"app/buttons/video.png", 64},
+        {"app/buttons/twitter.png", 64},    {"app/buttons/forums.png", 64}, {"app/buttons/matchday.png", 64},
+        {"app/buttons/prev.png", 48},       {"app/buttons/next.png", 48},   {"app/buttons/close.png", 48},
         {"app/assets/podcastIcon.png", 64},
     };
     for (const auto &c : cases) {
@@ -38,7 +38,8 @@ TEST(Artwork, GlyphsAreWhiteOnTransparent)
                     ++transparent;
                 if (qAlpha(pixel) == 255) {
                     ++opaque;
-                    onlyWhite = onlyWhite && qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
+                    onlyWhite =
+                        onlyWhite && qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
                 }
             }
         }

@@ -19,9 +19,8 @@ TEST(SampleAudio, PlaysAndSeeksOverHttp)
     QAudioOutput output;
     player.setAudioOutput(&output);
     QString error;
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, [&](QMediaPlayer::Error, const QString &message) {
-        error = message;
-    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred,
+                     [&](QMediaPlayer::Error, const QString &message) { error = message; });
     player.setSource(QUrl(server.secondBase() + QStringLiteral("/audio/raven-nest-03.wav")));
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0 || !error.isEmpty(), 10000);

@@ -25,7 +25,8 @@ protected:
     static HttpResult post(const QString &path, const QByteArray &form,
                            const QByteArray &contentType = "application/x-www-form-urlencoded")
     {
-        return fetch(*manager, QUrl(server->mainBase() + path), "POST", {{"Content-Type", contentType}}, form);
+        return fetch(*manager, QUrl(server->mainBase() + path), "POST", {{"Content-Type", contentType}},
+                     form);
     }
 };
 
@@ -70,7 +71,8 @@ TEST_F(ContentServerTest, AnswersEveryRouteWithItsFileAndType)
         SCOPED_TRACE(c.pathAndQuery);
         const HttpResult r = get(QString::fromUtf8(c.pathAndQuery), c.secondBase);
         EXPECT_EQ(r.status, 200);
-        EXPECT_TRUE(r.header("Content-Type").startsWith(c.contentType)) << r.header("Content-Type").constData();
+        EXPECT_TRUE(r.header("Content-Type").startsWith(c.contentType))
+            << r.header("Content-Type").constData();
         EXPECT_TRUE(r.body.contains(c.marker));
         EXPECT_EQ(r.header("Content-Length").toLongLong(), r.body.size());
     }
@@ -78,7 +80,8 @@ TEST_F(ContentServerTest, AnswersEveryRouteWithItsFileAndType)
 
 TEST_F(ContentServerTest, HeadAnswersTheHeadersAlone)
 {
-    for (const char *path : {"/feedmill/news.php?club=49", "/audio/raven-nest-02.wav", "/nothing/here.html"}) {
+    for (const char *path :
+         {"/feedmill/news.php?club=49", "/audio/raven-nest-02.wav", "/nothing/here.html"}) {
         SCOPED_TRACE(path);
         const QUrl url(server->mainBase() + QString::fromUtf8(path));
         const HttpResult whole = fetch(*manager, url);
@@ -128,8 +131,10 @@ TEST_F(ContentServerTest, AcceptsFormPostsAndRefusesBadOnes)
         QByteArray contentType;
         int status;
     } cases[] = {
-        {"/fanlane/gcm/regdevice.php", "deviceRegId=APA91b%2Bx-12_3&clubId=49", "application/x-www-form-urlencoded", 200},
-        {"/fanlane/gcm/regdevice.php", "clubId=49&deviceRegId=abc", "application/x-www-form-urlencoded; charset=UTF-8", 200},
+        {"/fanlane/gcm/regdevice.php", "deviceRegId=APA91b%2Bx-12_3&clubId=49",
+         "application/x-www-form-urlencoded", 200},
+        {"/fanlane/gcm/regdevice.php", "clubId=49&deviceRegId=abc",
+         "application/x-www-form-urlencoded; charset=UTF-8", 200},
         {"/fanlane/gcm/unregdevice.php", "deviceRegId=abc", "application/x-www-form-urlencoded", 200},
         {"/fanlane/gcm/regdevice.php", "deviceRegId=abc&clubId=50", "application/x-www-form-urlencoded", 400},
         {"/fanlane/gcm/regdevice.php", "clubId=49", "application/x-www-form-urlencoded", 400},
@@ -185,8 +190,8 @@ TEST_F(ContentServerTest, AnswersByteRangesSoAudioCanSeek)
         EXPECT_EQ(r.header("Accept-Ranges"), "bytes");
         EXPECT_EQ(r.body, wav.mid(c.first, c.last - c.first + 1));
         if (c.status == 206) {
-            EXPECT_EQ(r.header("Content-Range"), "bytes " + QByteArray::number(c.first) + '-'
-                                                     + QByteArray::number(c.last) + '/' + size);
+            EXPECT_EQ(r.header("Content-Range"),
+                      "bytes " + QByteArray::number(c.first) + '-' + QByteArray::number(c.last) + '/' + size);
         }
     }
 }
@@ -200,7 +205,8 @@ TEST_F(ContentServerTest, FillsInBothBaseAddressesInTextOnly)
     EXPECT_FALSE(config.body.contains("{{"));
 
     // A range of a text file counts bytes of what is served, not of the file on disk.
-    const HttpResult part = get(QStringLiteral("/fanlane/clubconfig.php?clubid=49"), false, {{"Range", "bytes=-20"}});
+    const HttpResult part =
+        get(QStringLiteral("/fanlane/clubconfig.php?clubid=49"), false, {{"Range", "bytes=-20"}});
     EXPECT_EQ(part.status, 206);
     EXPECT_EQ(part.body, config.body.right(20));
 
@@ -247,8 +253,10 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
     writeFile(root.filePath(QStringLiteral("inside.txt")), "inside {{MAIN_BASE}}");
     writeFile(root.filePath(QStringLiteral("empty.txt")), "");
     writeFile(outside.filePath(QStringLiteral("secret.txt")), "secret");
-    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("inside.txt")), root.filePath(QStringLiteral("link-in.txt"))));
-    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")), root.filePath(QStringLiteral("link-out.txt"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("inside.txt")),
+                            root.filePath(QStringLiteral("link-in.txt"))));
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
+                            root.filePath(QStringLiteral("link-out.txt"))));
     ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("elsewhere"))));
 
     ServerProcess server;
@@ -258,12 +266,8 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
         const char *path;
         int status;
     } cases[] = {
-        {"/inside.txt", 200},
-        {"/link-in.txt", 200},
-        {"/config.php?clubid=49", 200},
-        {"/empty.txt", 200},
-        {"/link-out.txt", 404},
-        {"/elsewhere/secret.txt", 404},
+        {"/inside.txt", 200}, {"/link-in.txt", 200},  {"/config.php?clubid=49", 200},
+        {"/empty.txt", 200},  {"/link-out.txt", 404}, {"/elsewhere/secret.txt", 404},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -279,13 +283,14 @@ TEST(ContentServerCommandLine, ListensOnLoopbackOnly)
         const char *host;
         bool accepted;
     } cases[] = {
-        {"127.0.0.1", true}, {"::1", true}, {"localhost", true},    {"0.0.0.0", false},
+        {"127.0.0.1", true}, {"::1", true},         {"localhost", true},    {"0.0.0.0", false},
         {"::", false},       {"192.0.2.10", false}, {"example.com", false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host);
         ServerProcess server;
-        const bool started = server.start(ServerProcess::sampleRoot(), {QStringLiteral("--host"), QString::fromUtf8(c.host)});
+        const bool started =
+            server.start(ServerProcess::sampleRoot(), {QStringLiteral("--host"), QString::fromUtf8(c.host)});
         EXPECT_EQ(started, c.accepted);
         if (!c.accepted) {
             server.process().waitForFinished(5000);

@@ -54,23 +54,25 @@ protected:
         QFile empty(m_root.filePath(QStringLiteral("empty.mp3")));
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
-        // Under AddressSanitizer freed chunks wait in its quarantine (256 MB by default), which
-        // would count as the server's own memory; a small one keeps the measure about the server.
-        const QByteArray asan = qgetenv("ASAN_OPTIONS");
-        qputenv("ASAN_OPTIONS", asan + (asan.isEmpty() ? "" : ":") + "quarantine_size_mb=8");
-        const bool started = m_server.start(m_root.path());
-        if (asan.isEmpty())
-            qunsetenv("ASAN_OPTIONS");
-        else
-            qputenv("ASAN_OPTIONS", asan);
-        ASSERT_TRUE(started);
+#if defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer keeps freed chunks in a quarantine of up to 256 MB, which the peak
+        // would count as memory the server holds; a server without it shows what it really keeps.
+        static const bool quarantineOff = [] {
+            return qputenv("ASAN_OPTIONS", qgetenv("ASAN_OPTIONS") + ":quarantine_size_mb=0");
+        }();
+        ASSERT_TRUE(quarantineOff);
+#endif
+        ASSERT_TRUE(m_server.start(m_root.path()));
     }
 
     [[nodiscard]] QString url(const char *path) const
     {
         return m_server.mainBase() + QString::fromUtf8(path);
     }
-    [[nodiscard]] qint64 serverPeakMemory() { return peakMemory(m_server.process().processId()); }
+    [[nodiscard]] qint64 serverPeakMemory()
+    {
+        return peakMemory(m_server.process().processId());
+    }
 
     QTemporaryDir m_root;
     ServerProcess m_server;

@@ -3,10 +3,10 @@
 #include "ServerFixture.h"
 
 #include <QMap>
-#include <QtEndian>
 #include <QRegularExpression>
 #include <QSet>
 #include <QXmlStreamReader>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -84,14 +84,29 @@ std::optional<Element> parse(const QByteArray &body, QString *error)
 }
 
 const QStringList clubConfigFields = {
-    QStringLiteral("title"),         QStringLiteral("categoryMetaId"),     QStringLiteral("categoryId"),
-    QStringLiteral("clubName"),      QStringLiteral("podcastUrl"),         QStringLiteral("forumTitle"),
-    QStringLiteral("forumUrl"),      QStringLiteral("twitterHashtag"),     QStringLiteral("twitterPlayerList"),
-    QStringLiteral("twitterMatchday"), QStringLiteral("mainColour1"),      QStringLiteral("mainColour2"),
-    QStringLiteral("subColour1"),    QStringLiteral("subColour2"),         QStringLiteral("bannerAdId"),
-    QStringLiteral("interstitialAdId"), QStringLiteral("iOSBannerAdId"),   QStringLiteral("iOSInterstitialAdId"),
-    QStringLiteral("newsSources"),   QStringLiteral("newsSourceNames"),    QStringLiteral("leagueTitle"),
-    QStringLiteral("liveScoresUrl"), QStringLiteral("liveTableUrl"),
+    QStringLiteral("title"),
+    QStringLiteral("categoryMetaId"),
+    QStringLiteral("categoryId"),
+    QStringLiteral("clubName"),
+    QStringLiteral("podcastUrl"),
+    QStringLiteral("forumTitle"),
+    QStringLiteral("forumUrl"),
+    QStringLiteral("twitterHashtag"),
+    QStringLiteral("twitterPlayerList"),
+    QStringLiteral("twitterMatchday"),
+    QStringLiteral("mainColour1"),
+    QStringLiteral("mainColour2"),
+    QStringLiteral("subColour1"),
+    QStringLiteral("subColour2"),
+    QStringLiteral("bannerAdId"),
+    QStringLiteral("interstitialAdId"),
+    QStringLiteral("iOSBannerAdId"),
+    QStringLiteral("iOSInterstitialAdId"),
+    QStringLiteral("newsSources"),
+    QStringLiteral("newsSourceNames"),
+    QStringLiteral("leagueTitle"),
+    QStringLiteral("liveScoresUrl"),
+    QStringLiteral("liveTableUrl"),
 };
 
 class SampleContentTest : public ServedSampleSuite {
@@ -124,7 +139,8 @@ protected:
     {
         const HttpResult r = get(url);
         EXPECT_EQ(r.status, 200) << qPrintable(url);
-        EXPECT_TRUE(r.header("Content-Type").startsWith(type)) << qPrintable(url) << " is " << r.header("Content-Type").constData();
+        EXPECT_TRUE(r.header("Content-Type").startsWith(type))
+            << qPrintable(url) << " is " << r.header("Content-Type").constData();
         return r.body.size();
     }
 };
@@ -154,7 +170,8 @@ TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)
     for (const QString &field : {QStringLiteral("subColour1"), QStringLiteral("mainColour1")}) {
         const QString text = values.value(field).trimmed();
         bool ok = false;
-        const uint colour = text.startsWith(QStringLiteral("0x")) ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, 10);
+        const uint colour =
+            text.startsWith(QStringLiteral("0x")) ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, 10);
         EXPECT_TRUE(ok && colour > 0 && colour <= 0xFFFFFF) << qPrintable(field) << " " << qPrintable(text);
     }
     EXPECT_FALSE(values.value(QStringLiteral("subColour1")).startsWith(QStringLiteral("0x")));
@@ -167,7 +184,8 @@ TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)
         EXPECT_TRUE(adUnit.match(values.value(field)).hasMatch()) << qPrintable(field);
     }
 
-    for (const QString &field : {QStringLiteral("forumUrl"), QStringLiteral("liveScoresUrl"), QStringLiteral("liveTableUrl")}) {
+    for (const QString &field :
+         {QStringLiteral("forumUrl"), QStringLiteral("liveScoresUrl"), QStringLiteral("liveTableUrl")}) {
         SCOPED_TRACE(qPrintable(field));
         EXPECT_TRUE(values.value(field).startsWith(server->mainBase() + u'/'));
         expectServed(values.value(field), "text/html");
@@ -179,7 +197,8 @@ TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)
     EXPECT_LE(tokens.size(), 8);
     EXPECT_EQ(tokens.size(), names.size());
     EXPECT_FALSE(tokens.contains(QString()));
-    EXPECT_LT(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "two sources should share a name";
+    EXPECT_LT(QSet<QString>(names.begin(), names.end()).size(), names.size())
+        << "two sources should share a name";
 }
 
 TEST_F(SampleContentTest, NewsFeedCarriesEveryElementTheAppMaps)
@@ -297,7 +316,8 @@ TEST_F(SampleContentTest, SourceTableNamesAServedIconForEverySource)
 
 TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
 {
-    const Element rss = document(server->secondBase() + QStringLiteral("/fanlane/podcastbyclub.php?clubid=49"));
+    const Element rss =
+        document(server->secondBase() + QStringLiteral("/fanlane/podcastbyclub.php?clubid=49"));
     const auto episodes = items(rss);
     EXPECT_GE(episodes.size(), 3);
     for (const Element *item : episodes) {
@@ -313,9 +333,7 @@ TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
 
         // The player's slider runs to the stated duration: it must match the audio.
         ASSERT_GE(audio.body.size(), 44);
-        const auto le32 = [&](int at) {
-            return qFromLittleEndian<quint32>(audio.body.constData() + at);
-        };
+        const auto le32 = [&](int at) { return qFromLittleEndian<quint32>(audio.body.constData() + at); };
         ASSERT_TRUE(audio.body.startsWith("RIFF") && audio.body.mid(36, 4) == "data");
         const quint32 seconds = le32(40) / le32(28);
         const QStringList hms = item->childText(QStringLiteral("duration"), itunesNs).split(u':');
@@ -330,17 +348,20 @@ TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
 
 TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
 {
-    const Element squad = document(server->secondBase() + QStringLiteral("/fanlane/squadbyclub.php?clubid=49"));
+    const Element squad =
+        document(server->secondBase() + QStringLiteral("/fanlane/squadbyclub.php?clubid=49"));
     const auto players = items(squad, QStringLiteral("player"));
     EXPECT_GE(players.size(), 11);
     for (const Element *player : players) {
-        for (const char *field : {"firstname", "surname", "position", "squadno", "playerimg", "playerprofile", "nationality"})
+        for (const char *field :
+             {"firstname", "surname", "position", "squadno", "playerimg", "playerprofile", "nationality"})
             EXPECT_NE(player->first(QString::fromUtf8(field)), nullptr) << field;
         expectServed(player->childText(QStringLiteral("playerimg")), "image/jpeg");
         expectServed(player->childText(QStringLiteral("playerprofile")), "text/html");
     }
 
-    const Element videos = document(server->secondBase() + QStringLiteral("/fanlane/videosbyclub.php?clubid=49"));
+    const Element videos =
+        document(server->secondBase() + QStringLiteral("/fanlane/videosbyclub.php?clubid=49"));
     const auto clips = items(videos, QStringLiteral("video"));
     EXPECT_GE(clips.size(), 3);
     for (const Element *video : clips) {
@@ -374,13 +395,15 @@ TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
 TEST_F(SampleContentTest, EveryAddressInTheContentIsServed)
 {
     const QString port = QString::number(server->port());
-    const QRegularExpression absolute(QStringLiteral("https?://(?:127\\.0\\.0\\.1|localhost):%1[^\\s\"'<>(){}\\[\\]&]*").arg(port));
+    const QRegularExpression absolute(
+        QStringLiteral("https?://(?:127\\.0\\.0\\.1|localhost):%1[^\\s\"'<>(){}\\[\\]&]*").arg(port));
     static const QRegularExpression attribute(QStringLiteral("(?:href|src)=\"([^\"#]+)\""));
 
     QStringList queue = {server->mainBase() + u'/'};
     const Element config = clubConfig();
-    for (const char *path : {"/fanlane/clubconfig.php?clubid=49", "/feedmill/news.php?club=49", "/feedmill/feeds/49.xml",
-                             "/tweetledee/searchrss.php?q=%23corvane", "/tweetledee/listsrss.php?list=corvane-squad"})
+    for (const char *path :
+         {"/fanlane/clubconfig.php?clubid=49", "/feedmill/news.php?club=49", "/feedmill/feeds/49.xml",
+          "/tweetledee/searchrss.php?q=%23corvane", "/tweetledee/listsrss.php?list=corvane-squad"})
         queue.append(server->mainBase() + QString::fromUtf8(path));
     for (const char *path : {"/fanlane/podcastbyclub.php?clubid=49", "/fanlane/squadbyclub.php?clubid=49",
                              "/fanlane/videosbyclub.php?clubid=49"})
@@ -416,7 +439,8 @@ TEST_F(SampleContentTest, EveryAddressInTheContentIsServed)
     }
     EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
     EXPECT_GT(seen.size(), 100) << "the crawl should reach the story pages, pictures and audio";
-    EXPECT_TRUE(seen.contains(server->mainBase() + QStringLiteral("/stories/corvanefc/kingsbridge-report.html")));
+    EXPECT_TRUE(
+        seen.contains(server->mainBase() + QStringLiteral("/stories/corvanefc/kingsbridge-report.html")));
     EXPECT_TRUE(seen.contains(config.childText(QStringLiteral("forumUrl"))));
 }
 

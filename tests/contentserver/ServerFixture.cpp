@@ -19,8 +19,9 @@ bool ServerProcess::start(const QString &root, const QStringList &extraArguments
 {
     // The request log goes to the test output, where it helps to read a failure.
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"),
-                                          QStringLiteral("0")} + extraArguments);
+    m_process.start(
+        binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")} +
+                      extraArguments);
     if (!m_process.waitForStarted(5000))
         return false;
     QByteArray out;
@@ -65,7 +66,8 @@ HttpResult fetch(QNetworkAccessManager &manager, const QUrl &url, const QByteArr
     request.setTransferTimeout(10000);
     for (const auto &[key, value] : headers)
         request.setRawHeader(key, value);
-    QNetworkReply *reply = verb == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, verb, body);
+    QNetworkReply *reply =
+        verb == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, verb, body);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
         finished.wait(15000);

@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <QWidget>
 
-
 namespace e2e {
 
 void settle(int ms)

@@ -44,5 +44,4 @@ inline const QByteArray FullItem = QByteArrayLiteral(R"(<item>
 </item>
 )");
 
-
 } // namespace feedsamples

@@ -55,8 +55,8 @@ TEST(ItemMapping, ARealisticEntryFillsAll18Fields)
     EXPECT_EQ(item->itunes_author(), QStringLiteral("Club Media"));
     EXPECT_EQ(item->itunes_explicit(), QStringLiteral("no"));
     EXPECT_EQ(item->itunes_keywords(), QStringLiteral("football,corvane"));
-    EXPECT_EQ(texts(item->category()),
-              (QStringList{QStringLiteral("First team"), QStringLiteral("Match report"), QStringLiteral("Home")}));
+    EXPECT_EQ(texts(item->category()), (QStringList{QStringLiteral("First team"),
+                                                    QStringLiteral("Match report"), QStringLiteral("Home")}));
     EXPECT_EQ(item->itunes_subtitle(), QStringLiteral("The late winner"));
     EXPECT_EQ(item->itunes_summary(), QStringLiteral("All about the late winner."));
     ASSERT_TRUE(item->enclosure());
@@ -82,8 +82,9 @@ TEST(ItemMapping, ARealisticEntryFillsAll18Fields)
 
 TEST(ItemMapping, MissingElementsStayAbsent)
 {
-    const auto items = mapItems(feed("<item><title>Short</title><link>http://127.0.0.1/s</link></item>"
-                                     "<item><itunes:duration>1:00</itunes:duration><category>One</category></item>"));
+    const auto items =
+        mapItems(feed("<item><title>Short</title><link>http://127.0.0.1/s</link></item>"
+                      "<item><itunes:duration>1:00</itunes:duration><category>One</category></item>"));
     ASSERT_EQ(items.size(), 2);
     const auto &first = items[0];
     EXPECT_EQ(first->title(), QStringLiteral("Short"));

@@ -75,6 +75,7 @@ void AppFixture::SetUp()
     context.network = &network;
     context.browser = &browser;
     context.analytics = &analytics;
+    context.images = &images;
     server.respond(ConfigPath, clubConfigXml());
 }
 

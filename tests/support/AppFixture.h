@@ -10,6 +10,7 @@
 
 #include "platform/extensions/Analytics.h"
 #include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/ImageCache.h"
 
 #include <QMessageBox>
 
@@ -52,6 +53,7 @@ public:
     FakeWebViewFactory webViews;
     LoopbackServer server;
     platform::rpc::NetworkAccess network;
+    platform::ui::ImageCache images{network};
     FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
     AppContext context;

@@ -12,21 +12,36 @@ namespace {
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
-    case 200: return QByteArrayLiteral("OK");
-    case 201: return QByteArrayLiteral("Created");
-    case 204: return QByteArrayLiteral("No Content");
-    case 301: return QByteArrayLiteral("Moved Permanently");
-    case 302: return QByteArrayLiteral("Found");
-    case 304: return QByteArrayLiteral("Not Modified");
-    case 400: return QByteArrayLiteral("Bad Request");
-    case 403: return QByteArrayLiteral("Forbidden");
-    case 404: return QByteArrayLiteral("Not Found");
-    case 413: return QByteArrayLiteral("Content Too Large");
-    case 431: return QByteArrayLiteral("Request Header Fields Too Large");
-    case 500: return QByteArrayLiteral("Internal Server Error");
-    case 501: return QByteArrayLiteral("Not Implemented");
-    case 503: return QByteArrayLiteral("Service Unavailable");
-    default: return QByteArrayLiteral("Status");
+    case 200:
+        return QByteArrayLiteral("OK");
+    case 201:
+        return QByteArrayLiteral("Created");
+    case 204:
+        return QByteArrayLiteral("No Content");
+    case 301:
+        return QByteArrayLiteral("Moved Permanently");
+    case 302:
+        return QByteArrayLiteral("Found");
+    case 304:
+        return QByteArrayLiteral("Not Modified");
+    case 400:
+        return QByteArrayLiteral("Bad Request");
+    case 403:
+        return QByteArrayLiteral("Forbidden");
+    case 404:
+        return QByteArrayLiteral("Not Found");
+    case 413:
+        return QByteArrayLiteral("Content Too Large");
+    case 431:
+        return QByteArrayLiteral("Request Header Fields Too Large");
+    case 500:
+        return QByteArrayLiteral("Internal Server Error");
+    case 501:
+        return QByteArrayLiteral("Not Implemented");
+    case 503:
+        return QByteArrayLiteral("Service Unavailable");
+    default:
+        return QByteArrayLiteral("Status");
     }
 }
 
@@ -282,7 +297,8 @@ void LoopbackServer::processBuffer(Connection &connection)
             request.query = decodeFields(request.rawTarget.mid(question + 1));
         if (request.header("content-type").startsWith("application/x-www-form-urlencoded"))
             request.form = decodeFields(request.body);
-        connection.closeAfter = request.header("connection").toLower() == "close" || requestLine[2] == "HTTP/1.0";
+        connection.closeAfter =
+            request.header("connection").toLower() == "close" || requestLine[2] == "HTTP/1.0";
         connection.busy = true;
 
         m_requests.append(request);
@@ -328,7 +344,8 @@ void LoopbackServer::answer(Connection &connection, const Request &request)
 
 void LoopbackServer::sendReply(QTcpSocket *socket, const Reply &reply)
 {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
     if (reply.sendContentLength)
@@ -381,7 +398,8 @@ void LoopbackServer::startEndless(QTcpSocket *socket, const Reply &reply)
     head.body.clear();
     head.sendContentLength = false;
     sendReply(socket, head);
-    const QByteArray filler = QByteArrayLiteral("<item><title>more</title></item>\n").repeated(EndlessChunk / 33);
+    const QByteArray filler =
+        QByteArrayLiteral("<item><title>more</title></item>\n").repeated(EndlessChunk / 33);
     const auto pump = [this, socket, filler] {
         Connection *c = connectionFor(socket);
         if (!c || socket->state() != QAbstractSocket::ConnectedState)

@@ -35,25 +35,28 @@ public:
 
     struct Request {
         QByteArray method;
-        QString path;         // percent-decoded, without the query
-        QByteArray rawTarget; // the request target exactly as sent
-        Fields query;         // decoded query items in order
+        QString path;                          // percent-decoded, without the query
+        QByteArray rawTarget;                  // the request target exactly as sent
+        Fields query;                          // decoded query items in order
         QHash<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         Fields form; // decoded body items, for application/x-www-form-urlencoded
 
-        [[nodiscard]] QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+        [[nodiscard]] QByteArray header(const QByteArray &name) const
+        {
+            return headers.value(name.toLower());
+        }
         [[nodiscard]] QString queryValue(const QString &name) const;
         [[nodiscard]] QString formValue(const QString &name) const;
     };
 
     enum class Mode {
-        Respond,  // answer at once
-        Hold,     // answer when release(path) is called
-        Delay,    // answer after delayMs
-        Close,    // close the connection without answering
-        Never,    // keep the connection open and never answer
-        Endless,  // send the head, then filler bytes until the client goes away
+        Respond, // answer at once
+        Hold,    // answer when release(path) is called
+        Delay,   // answer after delayMs
+        Close,   // close the connection without answering
+        Never,   // keep the connection open and never answer
+        Endless, // send the head, then filler bytes until the client goes away
     };
 
     struct Reply {
@@ -105,7 +108,7 @@ private:
     struct Connection {
         QPointer<QTcpSocket> socket;
         QByteArray buffer;
-        bool busy = false;      // a request of this connection awaits its reply
+        bool busy = false; // a request of this connection awaits its reply
         bool closeAfter = false;
         qint64 endlessSent = 0;
     };

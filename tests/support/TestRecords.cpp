@@ -36,7 +36,8 @@ void TestRecord::setPropertyValue(int index, const Value &value)
     if (stored == m_values[index])
         return;
     Value old = std::exchange(m_values[index], stored);
-    dispatchEvent(platform::PropertyChangeEvent::update(this, property.name, std::move(old), std::move(stored)));
+    dispatchEvent(
+        platform::PropertyChangeEvent::update(this, property.name, std::move(old), std::move(stored)));
 }
 
 Value TestRecord::get(const QString &name) const
@@ -68,7 +69,8 @@ std::vector<PropertyInfo> textProperties(const QStringList &names)
     return properties;
 }
 
-RecordClass makeClass(const QString &entity, platform::RecordPtr (*create)(), std::vector<PropertyInfo> properties)
+RecordClass makeClass(const QString &entity, platform::RecordPtr (*create)(),
+                      std::vector<PropertyInfo> properties)
 {
     RecordClass c;
     c.entityName = entity;
@@ -82,22 +84,37 @@ RecordClass makeClass(const QString &entity, platform::RecordPtr (*create)(), st
 const QStringList &configPropertyNames()
 {
     static const QStringList names = {
-        QStringLiteral("title"),          QStringLiteral("categoryMetaId"),   QStringLiteral("categoryId"),
-        QStringLiteral("clubName"),       QStringLiteral("podcastUrl"),       QStringLiteral("forumTitle"),
-        QStringLiteral("forumUrl"),       QStringLiteral("twitterHashtag"),   QStringLiteral("twitterPlayerList"),
-        QStringLiteral("twitterMatchday"), QStringLiteral("mainColour1"),     QStringLiteral("mainColour2"),
-        QStringLiteral("subColour1"),     QStringLiteral("subColour2"),       QStringLiteral("bannerAdId"),
-        QStringLiteral("interstitialAdId"), QStringLiteral("iOSBannerAdId"),  QStringLiteral("iOSInterstitialAdId"),
-        QStringLiteral("newsSources"),    QStringLiteral("newsSourceNames"),  QStringLiteral("leagueTitle"),
-        QStringLiteral("liveScoresUrl"),  QStringLiteral("liveTableUrl"),
+        QStringLiteral("title"),
+        QStringLiteral("categoryMetaId"),
+        QStringLiteral("categoryId"),
+        QStringLiteral("clubName"),
+        QStringLiteral("podcastUrl"),
+        QStringLiteral("forumTitle"),
+        QStringLiteral("forumUrl"),
+        QStringLiteral("twitterHashtag"),
+        QStringLiteral("twitterPlayerList"),
+        QStringLiteral("twitterMatchday"),
+        QStringLiteral("mainColour1"),
+        QStringLiteral("mainColour2"),
+        QStringLiteral("subColour1"),
+        QStringLiteral("subColour2"),
+        QStringLiteral("bannerAdId"),
+        QStringLiteral("interstitialAdId"),
+        QStringLiteral("iOSBannerAdId"),
+        QStringLiteral("iOSInterstitialAdId"),
+        QStringLiteral("newsSources"),
+        QStringLiteral("newsSourceNames"),
+        QStringLiteral("leagueTitle"),
+        QStringLiteral("liveScoresUrl"),
+        QStringLiteral("liveTableUrl"),
     };
     return names;
 }
 
 const RecordClass &configClass()
 {
-    static const RecordClass c =
-        makeClass(QStringLiteral("TestConfig"), &TestRecord::make<&configClass>, textProperties(configPropertyNames()));
+    static const RecordClass c = makeClass(QStringLiteral("TestConfig"), &TestRecord::make<&configClass>,
+                                           textProperties(configPropertyNames()));
     return c;
 }
 
@@ -111,16 +128,17 @@ const RecordClass &enclosureClass()
 
 const RecordClass &mediaContentClass()
 {
-    static const RecordClass c =
-        makeClass(QStringLiteral("Media_content"), &TestRecord::make<&mediaContentClass>,
-                  textProperties({QStringLiteral("url"), QStringLiteral("fileSize"), QStringLiteral("type")}));
+    static const RecordClass c = makeClass(
+        QStringLiteral("Media_content"), &TestRecord::make<&mediaContentClass>,
+        textProperties({QStringLiteral("url"), QStringLiteral("fileSize"), QStringLiteral("type")}));
     return c;
 }
 
 const RecordClass &guidClass()
 {
-    static const RecordClass c = makeClass(QStringLiteral("Guid"), &TestRecord::make<&guidClass>,
-                                           textProperties({QStringLiteral("isPermaLink"), QStringLiteral("guid")}));
+    static const RecordClass c =
+        makeClass(QStringLiteral("Guid"), &TestRecord::make<&guidClass>,
+                  textProperties({QStringLiteral("isPermaLink"), QStringLiteral("guid")}));
     return c;
 }
 
@@ -135,7 +153,9 @@ const RecordClass &atomLinkClass()
 const RecordClass &feedItemClass()
 {
     static const RecordClass c = [] {
-        auto text = [](const char16_t *name) { return PropertyInfo{QString::fromUtf16(name), PropertyKind::Text, nullptr}; };
+        auto text = [](const char16_t *name) {
+            return PropertyInfo{QString::fromUtf16(name), PropertyKind::Text, nullptr};
+        };
         return makeClass(QStringLiteral("FeedItem"), &TestRecord::make<&feedItemClass>,
                          {
                              text(u"dc_creator"),
@@ -163,13 +183,14 @@ const RecordClass &feedItemClass()
 
 const RecordClass &channelClass()
 {
-    static const RecordClass c = makeClass(QStringLiteral("Channel"), &TestRecord::make<&channelClass>,
-                                           {
-                                               {QStringLiteral("title"), PropertyKind::Text, nullptr},
-                                               {QStringLiteral("link"), PropertyKind::Text, nullptr},
-                                               {QStringLiteral("atom_link"), PropertyKind::Record, &atomLinkClass()},
-                                               {QStringLiteral("item"), PropertyKind::Collection, &feedItemClass()},
-                                           });
+    static const RecordClass c =
+        makeClass(QStringLiteral("Channel"), &TestRecord::make<&channelClass>,
+                  {
+                      {QStringLiteral("title"), PropertyKind::Text, nullptr},
+                      {QStringLiteral("link"), PropertyKind::Text, nullptr},
+                      {QStringLiteral("atom_link"), PropertyKind::Record, &atomLinkClass()},
+                      {QStringLiteral("item"), PropertyKind::Collection, &feedItemClass()},
+                  });
     return c;
 }
 

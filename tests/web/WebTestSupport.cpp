@@ -8,7 +8,6 @@
 #include <memory>
 #include <optional>
 
-
 namespace webtests {
 
 QVariant runScript(QWebEnginePage *page, const QString &code)

@@ -71,116 +71,134 @@ QFont boldFont(qreal pixelSize)
 // Tab icons: white on transparent, 64 px, drawn on a 64-unit grid.
 void tabIcons()
 {
-    save(glyph(64, 64, [](QPainter &p) { // a folded newspaper
-        p.setPen(stroke(4));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(8, 12, 48, 40), 4, 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(white);
-        p.drawRect(QRectF(14, 18, 36, 7));
-        p.drawRect(QRectF(14, 30, 15, 15));
-        p.setPen(stroke(3));
-        for (const qreal y : {31.5, 38.0, 44.5})
-            p.drawLine(QPointF(34, y), QPointF(50, y));
-    }), QStringLiteral("app/buttons/news.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // a folded newspaper
+                   p.setPen(stroke(4));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawRoundedRect(QRectF(8, 12, 48, 40), 4, 4);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(white);
+                   p.drawRect(QRectF(14, 18, 36, 7));
+                   p.drawRect(QRectF(14, 30, 15, 15));
+                   p.setPen(stroke(3));
+                   for (const qreal y : {31.5, 38.0, 44.5})
+                       p.drawLine(QPointF(34, y), QPointF(50, y));
+               }),
+         QStringLiteral("app/buttons/news.png"));
 
-    save(glyph(64, 64, [](QPainter &p) { // three players, the middle one in front
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 170));
-        for (const qreal x : {16.0, 48.0}) {
-            p.drawEllipse(QPointF(x, 22), 6.5, 6.5);
-            p.drawChord(QRectF(x - 12, 31, 24, 26), 0, 180 * 16);
-        }
-        p.setBrush(white);
-        p.drawEllipse(QPointF(32, 20), 8.5, 8.5);
-        p.drawChord(QRectF(17, 32, 30, 32), 0, 180 * 16);
-    }), QStringLiteral("app/buttons/squad.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // three players, the middle one in front
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(QColor(255, 255, 255, 170));
+                   for (const qreal x : {16.0, 48.0}) {
+                       p.drawEllipse(QPointF(x, 22), 6.5, 6.5);
+                       p.drawChord(QRectF(x - 12, 31, 24, 26), 0, 180 * 16);
+                   }
+                   p.setBrush(white);
+                   p.drawEllipse(QPointF(32, 20), 8.5, 8.5);
+                   p.drawChord(QRectF(17, 32, 30, 32), 0, 180 * 16);
+               }),
+         QStringLiteral("app/buttons/squad.png"));
 
-    save(glyph(64, 64, [](QPainter &p) { // a screen with a play mark
-        p.setPen(stroke(4));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(7, 13, 50, 36), 6, 6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(white);
-        p.drawPolygon(QPolygonF({QPointF(27, 22), QPointF(42, 31), QPointF(27, 40)}));
-        p.drawRoundedRect(QRectF(22, 52, 20, 4), 2, 2);
-    }), QStringLiteral("app/buttons/video.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // a screen with a play mark
+                   p.setPen(stroke(4));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawRoundedRect(QRectF(7, 13, 50, 36), 6, 6);
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(white);
+                   p.drawPolygon(QPolygonF({QPointF(27, 22), QPointF(42, 31), QPointF(27, 40)}));
+                   p.drawRoundedRect(QRectF(22, 52, 20, 4), 2, 2);
+               }),
+         QStringLiteral("app/buttons/video.png"));
 
-    save(glyph(64, 64, [](QPainter &p) { // a speech bubble holding a hash: tweets and tags
-        QPainterPath bubble;
-        bubble.addRoundedRect(QRectF(6, 8, 52, 38), 10, 10);
-        QPainterPath tail;
-        tail.moveTo(18, 44);
-        tail.lineTo(14, 58);
-        tail.lineTo(30, 45);
-        tail.closeSubpath();
-        p.setPen(Qt::NoPen);
-        p.setBrush(white);
-        p.drawPath(bubble.united(tail));
-        p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        p.setPen(stroke(4, Qt::black));
-        p.drawLine(QPointF(28, 16), QPointF(25, 38));
-        p.drawLine(QPointF(39, 16), QPointF(36, 38));
-        p.drawLine(QPointF(19, 23), QPointF(45, 23));
-        p.drawLine(QPointF(18, 31), QPointF(44, 31));
-    }), QStringLiteral("app/buttons/twitter.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // a speech bubble holding a hash: tweets and tags
+                   QPainterPath bubble;
+                   bubble.addRoundedRect(QRectF(6, 8, 52, 38), 10, 10);
+                   QPainterPath tail;
+                   tail.moveTo(18, 44);
+                   tail.lineTo(14, 58);
+                   tail.lineTo(30, 45);
+                   tail.closeSubpath();
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(white);
+                   p.drawPath(bubble.united(tail));
+                   p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+                   p.setPen(stroke(4, Qt::black));
+                   p.drawLine(QPointF(28, 16), QPointF(25, 38));
+                   p.drawLine(QPointF(39, 16), QPointF(36, 38));
+                   p.drawLine(QPointF(19, 23), QPointF(45, 23));
+                   p.drawLine(QPointF(18, 31), QPointF(44, 31));
+               }),
+         QStringLiteral("app/buttons/twitter.png"));
 
-    save(glyph(64, 64, [](QPainter &p) { // two bubbles in conversation
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 255, 170));
-        QPainterPath back;
-        back.addRoundedRect(QRectF(24, 8, 34, 26), 8, 8);
-        back.moveTo(48, 32);
-        back.lineTo(54, 42);
-        back.lineTo(40, 33);
-        p.drawPath(back);
-        p.setBrush(white);
-        QPainterPath front;
-        front.addRoundedRect(QRectF(6, 22, 38, 28), 8, 8);
-        front.moveTo(14, 48);
-        front.lineTo(10, 59);
-        front.lineTo(24, 49);
-        p.drawPath(front);
-    }), QStringLiteral("app/buttons/forums.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // two bubbles in conversation
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(QColor(255, 255, 255, 170));
+                   QPainterPath back;
+                   back.addRoundedRect(QRectF(24, 8, 34, 26), 8, 8);
+                   back.moveTo(48, 32);
+                   back.lineTo(54, 42);
+                   back.lineTo(40, 33);
+                   p.drawPath(back);
+                   p.setBrush(white);
+                   QPainterPath front;
+                   front.addRoundedRect(QRectF(6, 22, 38, 28), 8, 8);
+                   front.moveTo(14, 48);
+                   front.lineTo(10, 59);
+                   front.lineTo(24, 49);
+                   p.drawPath(front);
+               }),
+         QStringLiteral("app/buttons/forums.png"));
 
-    save(glyph(64, 64, [](QPainter &p) { // a football
-        p.setPen(stroke(4));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QPointF(32, 32), 25, 25);
-        QPolygonF pentagon;
-        QList<QPointF> corners;
-        for (int i = 0; i < 5; ++i) {
-            const qreal a = -M_PI / 2 + i * 2 * M_PI / 5;
-            pentagon << QPointF(32 + 9 * std::cos(a), 32 + 9 * std::sin(a));
-            corners << QPointF(32 + 9 * std::cos(a), 32 + 9 * std::sin(a));
-        }
-        p.setPen(Qt::NoPen);
-        p.setBrush(white);
-        p.drawPolygon(pentagon);
-        p.setPen(stroke(3));
-        for (int i = 0; i < 5; ++i) {
-            const qreal a = -M_PI / 2 + i * 2 * M_PI / 5;
-            p.drawLine(corners.at(i), QPointF(32 + 24 * std::cos(a), 32 + 24 * std::sin(a)));
-        }
-    }), QStringLiteral("app/buttons/matchday.png"));
+    save(glyph(64, 64,
+               [](QPainter &p) { // a football
+                   p.setPen(stroke(4));
+                   p.setBrush(Qt::NoBrush);
+                   p.drawEllipse(QPointF(32, 32), 25, 25);
+                   QPolygonF pentagon;
+                   QList<QPointF> corners;
+                   for (int i = 0; i < 5; ++i) {
+                       const qreal a = -M_PI / 2 + i * 2 * M_PI / 5;
+                       pentagon << QPointF(32 + 9 * std::cos(a), 32 + 9 * std::sin(a));
+                       corners << QPointF(32 + 9 * std::cos(a), 32 + 9 * std::sin(a));
+                   }
+                   p.setPen(Qt::NoPen);
+                   p.setBrush(white);
+                   p.drawPolygon(pentagon);
+                   p.setPen(stroke(3));
+                   for (int i = 0; i < 5; ++i) {
+                       const qreal a = -M_PI / 2 + i * 2 * M_PI / 5;
+                       p.drawLine(corners.at(i), QPointF(32 + 24 * std::cos(a), 32 + 24 * std::sin(a)));
+                   }
+               }),
+         QStringLiteral("app/buttons/matchday.png"));
 }
 
 // Action-bar buttons: 48 px.
 void actionButtons()
 {
-    save(glyph(48, 48, [](QPainter &p) {
-        p.setPen(stroke(5));
-        p.drawPolyline(QPolygonF({QPointF(29, 11), QPointF(16, 24), QPointF(29, 37)}));
-    }), QStringLiteral("app/buttons/prev.png"));
-    save(glyph(48, 48, [](QPainter &p) {
-        p.setPen(stroke(5));
-        p.drawPolyline(QPolygonF({QPointF(19, 11), QPointF(32, 24), QPointF(19, 37)}));
-    }), QStringLiteral("app/buttons/next.png"));
-    save(glyph(48, 48, [](QPainter &p) {
-        p.setPen(stroke(5));
-        p.drawLine(QPointF(13, 13), QPointF(35, 35));
-        p.drawLine(QPointF(35, 13), QPointF(13, 35));
-    }), QStringLiteral("app/buttons/close.png"));
+    save(glyph(48, 48,
+               [](QPainter &p) {
+                   p.setPen(stroke(5));
+                   p.drawPolyline(QPolygonF({QPointF(29, 11), QPointF(16, 24), QPointF(29, 37)}));
+               }),
+         QStringLiteral("app/buttons/prev.png"));
+    save(glyph(48, 48,
+               [](QPainter &p) {
+                   p.setPen(stroke(5));
+                   p.drawPolyline(QPolygonF({QPointF(19, 11), QPointF(32, 24), QPointF(19, 37)}));
+               }),
+         QStringLiteral("app/buttons/next.png"));
+    save(glyph(48, 48,
+               [](QPainter &p) {
+                   p.setPen(stroke(5));
+                   p.drawLine(QPointF(13, 13), QPointF(35, 35));
+                   p.drawLine(QPointF(35, 13), QPointF(13, 35));
+               }),
+         QStringLiteral("app/buttons/close.png"));
 }
 
 QImage podcastGlyph(int size)
@@ -333,7 +351,8 @@ void drawPitch(QPainter &p, qreal horizon)
         const qreal t1 = (i + 1) / 9.0;
         const qreal y0 = horizon + (270 - horizon) * t0 * t0;
         const qreal y1 = horizon + (270 - horizon) * t1 * t1;
-        p.fillRect(QRectF(0, y0, 480, y1 - y0 + 1), i % 2 ? QColor(0x3C, 0x8D, 0x2F) : QColor(0x46, 0x9E, 0x37));
+        p.fillRect(QRectF(0, y0, 480, y1 - y0 + 1),
+                   i % 2 ? QColor(0x3C, 0x8D, 0x2F) : QColor(0x46, 0x9E, 0x37));
     }
     p.setPen(QPen(QColor(255, 255, 255, 200), 2));
     p.setBrush(Qt::NoBrush);
@@ -361,7 +380,8 @@ void drawPlayer(QPainter &p, QPointF at, qreal scale, const QColor &shirt, const
 
 void drawStands(QPainter &p, QRandomGenerator &random, qreal top, qreal bottom, bool night)
 {
-    p.fillRect(QRectF(0, top, 480, bottom - top), night ? QColor(0x15, 0x1B, 0x2A) : QColor(0x5B, 0x63, 0x70));
+    p.fillRect(QRectF(0, top, 480, bottom - top),
+               night ? QColor(0x15, 0x1B, 0x2A) : QColor(0x5B, 0x63, 0x70));
     const QColor colours[] = {navy, teal, gold, white, QColor(0x9A, 0xA5, 0xB1)};
     for (qreal y = top + 4; y < bottom - 2; y += 6) {
         for (qreal x = 2 + random.bounded(4); x < 480; x += 5 + random.bounded(3)) {
@@ -447,7 +467,8 @@ void storyPictures()
         p.fillRect(QRectF(0, 0, 480, 270), back);
         for (int i = 0; i < 12; ++i) {
             p.setPen(QPen(QColor(255, 255, 255, 30), 18));
-            p.drawLine(QPointF(240, 135), QPointF(240 + 400 * std::cos(i * M_PI / 6), 135 + 400 * std::sin(i * M_PI / 6)));
+            p.drawLine(QPointF(240, 135),
+                       QPointF(240 + 400 * std::cos(i * M_PI / 6), 135 + 400 * std::sin(i * M_PI / 6)));
         }
         QLinearGradient metal(180, 0, 300, 0);
         metal.setColorAt(0, gold.darker(140));
@@ -514,7 +535,8 @@ void storyPictures()
         p.drawRect(QRectF(153, 62, 16, 10));
         // Fishing boat.
         p.setBrush(QColor(0xF4, 0xF4, 0xF4));
-        p.drawPolygon(QPolygonF({QPointF(250, 170), QPointF(320, 170), QPointF(308, 184), QPointF(258, 184)}));
+        p.drawPolygon(
+            QPolygonF({QPointF(250, 170), QPointF(320, 170), QPointF(308, 184), QPointF(258, 184)}));
         p.setPen(QPen(QColor(0x33, 0x33, 0x33), 2));
         p.drawLine(QPointF(285, 170), QPointF(285, 135));
     };
@@ -600,11 +622,16 @@ void avatars()
         const char *letters;
         QColor colour;
     } people[] = {
-        {"corvanefc", "CF", navy},           {"mags_on_the_quay", "MQ", QColor(0x8E, 0x24, 0x4D)},
-        {"ravenroost", "RR", QColor(0x22, 0x22, 0x22)}, {"tidewatersport", "TS", QColor(0x1F, 0x5F, 0xAF)},
-        {"harbourgazette", "HG", QColor(0x7A, 0x1F, 0x2B)}, {"jonnyquayside", "JQ", QColor(0xD1, 0x6B, 0x1A)},
-        {"okafor9", "9", teal},              {"tomasz_lind4", "4", teal},
-        {"elliswright23", "23", teal},       {"corvanewomen", "CW", QColor(0x6A, 0x3D, 0x9A)},
+        {"corvanefc", "CF", navy},
+        {"mags_on_the_quay", "MQ", QColor(0x8E, 0x24, 0x4D)},
+        {"ravenroost", "RR", QColor(0x22, 0x22, 0x22)},
+        {"tidewatersport", "TS", QColor(0x1F, 0x5F, 0xAF)},
+        {"harbourgazette", "HG", QColor(0x7A, 0x1F, 0x2B)},
+        {"jonnyquayside", "JQ", QColor(0xD1, 0x6B, 0x1A)},
+        {"okafor9", "9", teal},
+        {"tomasz_lind4", "4", teal},
+        {"elliswright23", "23", teal},
+        {"corvanewomen", "CW", QColor(0x6A, 0x3D, 0x9A)},
     };
     for (const auto &person : people) {
         const QImage image = glyph(48, 48, [&](QPainter &p) {

@@ -16,7 +16,7 @@ struct Route {
     QByteArray method; // "GET" or "POST"
     QString path;      // exact, decoded, with its leading "/"
     QList<RouteArgument> arguments;
-    QString file;      // relative to the content root; empty for an acknowledgement
+    QString file; // relative to the content root; empty for an acknowledgement
 };
 
 class RouteTable {

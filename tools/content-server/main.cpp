@@ -15,11 +15,13 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("content-server"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Serves the club's sample content on a loopback address."));
+    parser.setApplicationDescription(
+        QStringLiteral("Serves the club's sample content on a loopback address."));
     parser.addHelpOption();
-    const QCommandLineOption rootOption(QStringLiteral("root"), QStringLiteral("Folder of the sample content."),
-                                        QStringLiteral("dir"));
-    const QCommandLineOption hostOption(QStringLiteral("host"), QStringLiteral("Loopback address to listen on."),
+    const QCommandLineOption rootOption(
+        QStringLiteral("root"), QStringLiteral("Folder of the sample content."), QStringLiteral("dir"));
+    const QCommandLineOption hostOption(QStringLiteral("host"),
+                                        QStringLiteral("Loopback address to listen on."),
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("0"));
@@ -37,7 +39,8 @@ int main(int argc, char **argv)
     const QString hostText = parser.value(hostOption);
     const QHostAddress host(hostText == u"localhost" ? QStringLiteral("127.0.0.1") : hostText);
     if (host.isNull() || !host.isLoopback())
-        return fail(QStringLiteral("refusing to listen on %1: only loopback addresses are allowed").arg(hostText));
+        return fail(
+            QStringLiteral("refusing to listen on %1: only loopback addresses are allowed").arg(hostText));
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
@@ -45,7 +48,8 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("bad port %1").arg(parser.value(portOption)));
 
     QString error;
-    std::optional<RouteTable> routes = RouteTable::load(QDir(root).filePath(QStringLiteral("routes.conf")), &error);
+    std::optional<RouteTable> routes =
+        RouteTable::load(QDir(root).filePath(QStringLiteral("routes.conf")), &error);
     if (!routes)
         return fail(QStringLiteral("route table: %1").arg(error));
 

@@ -2,5 +2,6 @@
 
 #include "valueObjects/ClubConfig1.h"
 
-CORVANE_SERVICE_DEFINITION(LiveClubConfig, GeneratedOperation::Base::Main, QStringLiteral("/fanlane/clubconfig.php"),
-                           QStringLiteral("clubid"), QStringLiteral("/"), &ClubConfig1::staticRecordClass(), nullptr)
+CORVANE_SERVICE_DEFINITION(LiveClubConfig, GeneratedOperation::Base::Main,
+                           QStringLiteral("/fanlane/clubconfig.php"), QStringLiteral("clubid"),
+                           QStringLiteral("/"), &ClubConfig1::staticRecordClass(), nullptr)

@@ -1,0 +1,120 @@
+#pragma once
+// Pictures from the web, decoded once and shared by every element that shows them. The app owns
+// one, made with its one network access and handed to renderers; tests make their own. Several
+// requests for one address while it loads make one HTTP request; a load that nobody waits for
+// any more is abandoned, so that the rows in view are not queued behind rows scrolled away.
+
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/rpc/Transfer.h"
+
+#include <QCache>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace platform::ui {
+
+class ImageCache : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const QImage &)>;
+
+    static constexpr qint64 DefaultMaxBytes = qint64(48) * 1024 * 1024;
+    // Decoded pictures are scaled down to at most this on either side: a feed's picture is a
+    // thumbnail, never a poster, and memory stays bounded whatever the server sends.
+    static constexpr int MaxDimension = 1024;
+    // Pictures that claim more than this on either side are refused without being decoded.
+    static constexpr int MaxDeclaredDimension = 16384;
+    // A failed address is not asked again for this long.
+    static constexpr std::chrono::milliseconds DefaultRetryAfter{30000};
+
+    // Ends a wait for a picture when it goes (or on reset()); move-only.
+    class [[nodiscard]] Ticket {
+    public:
+        Ticket() = default;
+        ~Ticket() { reset(); }
+        Ticket(Ticket &&other) noexcept;
+        Ticket &operator=(Ticket &&other) noexcept;
+        Ticket(const Ticket &) = delete;
+        Ticket &operator=(const Ticket &) = delete;
+
+        void reset();
+        // Whether the wait is still on: the picture has neither arrived nor failed.
+        [[nodiscard]] bool isActive() const;
+
+    private:
+        friend class ImageCache;
+        Ticket(ImageCache *cache, QString key, std::uint64_t id)
+            : m_cache(cache), m_key(std::move(key)), m_id(id)
+        {
+        }
+
+        QPointer<ImageCache> m_cache;
+        QString m_key;
+        std::uint64_t m_id = 0;
+    };
+
+    // Must go before the network access.
+    explicit ImageCache(rpc::NetworkAccess &network, QObject *parent = nullptr);
+    ~ImageCache() override;
+
+    // The address to load for a text, or nothing for an empty text, a relative address, an
+    // address without a host, or any scheme but http and https.
+    [[nodiscard]] static std::optional<QUrl> loadableUrl(const std::optional<QString> &address);
+
+    // The picture held for the address, or a null image.
+    [[nodiscard]] QImage cached(const QUrl &url);
+
+    // Asks for the picture; `done` runs later from the event loop with it, or with a null image
+    // when it cannot be had, unless the ticket has gone by then. A refused address, or one that
+    // failed less than retryAfter() ago, gives an inactive ticket and no call.
+    [[nodiscard]] Ticket load(const QUrl &url, Done done);
+
+    void setMaxBytes(qint64 bytes) { m_images.setMaxCost(bytes); }
+    [[nodiscard]] qint64 maxBytes() const { return m_images.maxCost(); }
+    void setRetryAfter(std::chrono::milliseconds after) { m_retryAfter = after; }
+    [[nodiscard]] std::chrono::milliseconds retryAfter() const { return m_retryAfter; }
+
+    // Bytes of the decoded pictures held, and how many.
+    [[nodiscard]] qint64 cachedBytes() const { return m_images.totalCost(); }
+    [[nodiscard]] int cachedCount() const { return int(m_images.count()); }
+    // Loads under way, and HTTP requests sent since the cache was made.
+    [[nodiscard]] int loadingCount() const { return int(m_loads.size()); }
+    [[nodiscard]] int requestsSent() const { return m_requestsSent; }
+    void clear();
+
+    // Decodes a picture, scaled down to MaxDimension; a null image for anything undecodable.
+    [[nodiscard]] static QImage decode(const QByteArray &bytes);
+
+private:
+    struct Load {
+        std::unique_ptr<rpc::Transfer> transfer;
+        std::map<std::uint64_t, Done> waiters;
+    };
+
+    [[nodiscard]] static QString keyOf(const QUrl &url);
+    void drop(const QString &key, std::uint64_t id);
+    [[nodiscard]] bool isWaiting(const QString &key, std::uint64_t id) const;
+    void finished(const QString &key, rpc::TransferOutcome &&outcome);
+
+    rpc::NetworkAccess &m_network;
+    QCache<QString, QImage> m_images;
+    std::map<QString, std::unique_ptr<Load>> m_loads;
+    // When each failed address failed.
+    QHash<QString, std::chrono::steady_clock::time_point> m_failed;
+    std::chrono::milliseconds m_retryAfter = DefaultRetryAfter;
+    std::uint64_t m_nextId = 1;
+    int m_requestsSent = 0;
+};
+
+} // namespace platform::ui
