@@ -15,7 +15,14 @@ namespace platform::web {
 class SystemBrowser;
 }
 namespace platform::extensions {
+class Adverts;
 class Analytics;
+class LaunchEvents;
+class PushService;
+class RatePrompt;
+} // namespace platform::extensions
+namespace platform::media {
+class AudioBackend;
 }
 namespace platform::ui {
 class ImageCache;
@@ -28,8 +35,16 @@ struct AppContext {
     platform::extensions::Analytics *analytics = nullptr;
     // Pictures of list rows, shared by every screen; made with `network`.
     platform::ui::ImageCache *images = nullptr;
+    // Podcast audio; without one, episodes show but play nothing.
+    platform::media::AudioBackend *audio = nullptr;
+    // Either may be missing: the app then runs without adverts or without the rate prompt.
+    platform::extensions::Adverts *adverts = nullptr;
+    platform::extensions::RatePrompt *ratePrompt = nullptr;
     ClubConfig clubConfig;
     NewsRendererIconControl iconControl;
+    // Push messages and launch events; without them the app runs without push.
+    platform::extensions::PushService *push = nullptr;
+    platform::extensions::LaunchEvents *launch = nullptr;
 
     [[nodiscard]] ServiceContext services() const
     {

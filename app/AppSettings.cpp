@@ -86,6 +86,18 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     text(QStringLiteral("CORVANE_PUSH_SENDER_ID"), &s.pushSenderId);
     text(QStringLiteral("CORVANE_BANNER_AD_ID"), &s.bannerAdId);
     text(QStringLiteral("CORVANE_INTERSTITIAL_AD_ID"), &s.interstitialAdId);
+    text(QStringLiteral("CORVANE_PUSH_DIR"), &s.pushFolder);
+    text(QStringLiteral("CORVANE_PUSH_SOCKET"), &s.pushSocket);
+    if (env.contains(QStringLiteral("CORVANE_ADS"))) {
+        const QString ads = env.value(QStringLiteral("CORVANE_ADS")).trimmed().toLower();
+        if (ads == u"off")
+            s.adsSupported = false;
+        else if (ads == u"on")
+            s.adsSupported = true;
+        else
+            problems << QStringLiteral("CORVANE_ADS must be on or off: %1")
+                            .arg(env.value(QStringLiteral("CORVANE_ADS")));
+    }
     if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")) &&
         !parseWebPrefix(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress))
         problems << QStringLiteral("CORVANE_TWITTER_WEB is not an http or https address: %1")
@@ -99,7 +111,12 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
                                         QStringLiteral("url"));
     const QCommandLineOption density(
         QStringLiteral("density"), QStringLiteral("Runtime density (160, 240, 320)."), QStringLiteral("dpi"));
-    parser.addOptions({mainBase, secondBase, density});
+    const QCommandLineOption pushFolder(
+        QStringLiteral("push-dir"), QStringLiteral("Folder of the push stand-in."), QStringLiteral("dir"));
+    const QCommandLineOption pushSocket(QStringLiteral("push-socket"),
+                                        QStringLiteral("Local socket of the push stand-in."),
+                                        QStringLiteral("name"));
+    parser.addOptions({mainBase, secondBase, density, pushFolder, pushSocket});
     if (!parser.parse(arguments)) {
         problems << parser.errorText();
     } else {
@@ -115,6 +132,11 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
             else
                 problems << QStringLiteral("--density must be a number from 80 to 960");
         }
+        if (parser.isSet(pushFolder))
+            s.pushFolder = parser.value(pushFolder);
+        if (parser.isSet(pushSocket))
+            s.pushSocket = parser.value(pushSocket);
+        s.launchArguments = parser.positionalArguments();
     }
     if (errors)
         *errors = problems;

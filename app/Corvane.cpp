@@ -17,8 +17,14 @@
 #include "views/TwitterFeed.h"
 #include "views/VideoPlayer.h"
 
+#include "platform/extensions/Adverts.h"
 #include "platform/extensions/Analytics.h"
+#include "platform/extensions/LaunchEvents.h"
+#include "platform/extensions/LocalPush.h"
+#include "platform/extensions/RatePrompt.h"
+#include "platform/media/QtMultimediaBackend.h"
 #include "platform/rpc/CallResponder.h"
+#include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/ImageCache.h"
@@ -79,7 +85,7 @@ Corvane::Corvane(AppContext &context, QWidget *parent)
     m_subscriptions += listen<ui::CreationCompleteEvent>(
         *this, [this](const ui::CreationCompleteEvent &) { creationCompleteHandler(); });
 
-    setSkin(new skinnedTVNAWithAds);
+    setSkin(new skinnedTVNAWithAds(context));
 }
 
 Corvane::~Corvane() = default;
@@ -155,8 +161,6 @@ void Corvane::showNoConnection()
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
 }
 
-void Corvane::doGCMInit() {}
-
 int Corvane::main(int argc, char **argv)
 {
     QStringList arguments;
@@ -186,9 +190,20 @@ int Corvane::main(int argc, char **argv)
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
-    AppContext context{settings, &network, &browser, &analytics, &images};
+    media::QtMultimediaBackend audio;
+    extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
+    extensions::LaunchEvents launch;
+    launch.launch(settings.launchArguments);
+    extensions::HouseAdverts adverts(settings.adsSupported);
+    extensions::LocalRatePrompt ratePrompt;
+    AppContext context{settings, &network, &browser, &analytics, &images, &audio};
+    context.push = &push;
+    context.launch = &launch;
+    context.adverts = &adverts;
+    context.ratePrompt = &ratePrompt;
 
     Corvane window(context);
+    push.setNoteHost(&window);
     window.resize(480, 800);
     window.start();
     return app.exec();

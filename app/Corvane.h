@@ -18,7 +18,14 @@
 
 namespace platform::rpc {
 class CallResponder;
-}
+class HttpClient;
+} // namespace platform::rpc
+namespace platform::extensions {
+class InvokeEvent;
+class PushClient;
+class PushErrorEvent;
+class PushMessageEvent;
+} // namespace platform::extensions
 namespace platform::ui {
 class ViewNavigator;
 }
@@ -52,6 +59,14 @@ public:
     [[nodiscard]] const std::optional<StoryLink> &AutoLoaditem() const { return m_AutoLoaditem; }
     [[nodiscard]] const platform::rpc::CallResponder &getDataResult() const { return *m_getDataResult; }
 
+    // Push handling (PushHandling.cpp). Opens the story at once when the window is complete,
+    // else leaves it waiting for creation complete; a link that is not http(s) opens nothing.
+    void processMessage(const std::optional<QString> &link, const std::optional<QString> &title);
+    void registerDeviceToClub(const QString &regId, int clubId);
+    void unregisterDeviceFromClub(const QString &regId);
+    // The push client, made by push start; nullptr before it and without push.
+    [[nodiscard]] platform::extensions::PushClient *pushClient() const { return _ex.get(); }
+
 protected:
     void initializeHandler();
     void creationCompleteHandler();
@@ -60,6 +75,11 @@ protected:
     void tabsChangedHandler();
     // Push start; registers the device and opens stories from push messages.
     virtual void doGCMInit();
+    void onMessage(const platform::extensions::PushMessageEvent &event);
+    void onRegistered();
+    void onUnregistered();
+    void onInvoke(const platform::extensions::InvokeEvent &event);
+    void onPushError(const platform::extensions::PushErrorEvent &event);
 
 private:
     [[nodiscard]] skinnedTVNAWithAds *theSkin() const;
@@ -72,5 +92,13 @@ private:
     bool m_hasLoaded = false;
     std::optional<StoryLink> m_AutoLoaditem;
     QIcon m_podcastIcon;
+
+    std::unique_ptr<platform::extensions::PushClient> _ex;
+    std::unique_ptr<platform::rpc::HttpClient> m_pushPosts;
+    // The id last reported registered: the client's own is empty once it is unregistered.
+    QString m_registeredId;
+    platform::Subscriptions m_pushSubscriptions;
+    platform::Subscription m_invokeSubscription;
+
     platform::Subscriptions m_subscriptions;
 };

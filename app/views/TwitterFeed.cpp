@@ -1,7 +1,216 @@
 #include "views/TwitterFeed.h"
 
+#include "AppContext.h"
+#include "configs/ClubConfig.h"
+#include "renderers/tweetRenderer.h"
+#include "services/twittergeneral/TwitterGeneral.h"
+#include "services/twitterplayers/TwitterPlayers.h"
+#include "valueObjects/ClubConfig1.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/CallResponder.h"
+#include "platform/ui/BusyIndicator.h"
+#include "platform/ui/List.h"
+#include "platform/ui/UiEvents.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include <cmath>
+
+using namespace platform;
+
 TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
-    : platform::ui::View(parent), m_context(context)
+    : ui::View(parent), m_context(context),
+      m_twitterGeneral(std::make_unique<TwitterGeneral>(context.services())),
+      m_twitterPlayers(std::make_unique<TwitterPlayers>(context.services())),
+      m_getDataResult(std::make_unique<rpc::CallResponder>()),
+      m_getDataResult2(std::make_unique<rpc::CallResponder>())
 {
     setTitle(QStringLiteral("Twitter"));
+
+    // The label names the feed a tap switches to; the screen opens on the hashtag feed.
+    m_btToggleFeeds = new QToolButton(this);
+    m_btToggleFeeds->setObjectName(QStringLiteral("btToggleFeeds"));
+    m_btToggleFeeds->setText(PlayersLabel);
+    m_btToggleFeeds->setFocusPolicy(Qt::NoFocus);
+    m_btToggleFeeds->setStyleSheet(QStringLiteral(
+        "QToolButton { color: #ffffff; font-weight: bold; padding: 4px 10px; border: 1px solid rgba(255, "
+        "255, "
+        "255, 90); border-radius: 6px; } QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));
+    setActionContent({m_btToggleFeeds});
+    connect(m_btToggleFeeds, &QToolButton::clicked, this, &TwitterFeed::btToggleFeeds_clickHandler);
+
+    m_gpRefresh = new QWidget(this);
+    m_gpRefresh->setObjectName(QStringLiteral("gpRefresh"));
+    auto *strip = new QHBoxLayout(m_gpRefresh);
+    strip->setContentsMargins(0, 0, 0, 0);
+    strip->addStretch();
+    m_biRefresh = new ui::BusyIndicator(m_gpRefresh);
+    m_biRefresh->setObjectName(QStringLiteral("biRefresh"));
+    m_biRefresh->setFixedSize(22, 22);
+    m_biRefresh->hide();
+    m_liRefresh = new QLabel(ReleaseText, m_gpRefresh);
+    m_liRefresh->setObjectName(QStringLiteral("liRefresh"));
+    m_liRefresh->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    strip->addWidget(m_biRefresh);
+    strip->addWidget(m_liRefresh);
+    strip->addStretch();
+    m_gpRefresh->hide();
+
+    m_lsTwitter = new ui::List(this);
+    m_lsTwitter->setObjectName(QStringLiteral("lsTwitter"));
+    m_lsTwitter->setItemRendererFactory([&context] { return new tweetRenderer(context); });
+    m_lsTwitter->setRowHeight(tweetRenderer::RowHeight);
+
+    m_biLoading = new ui::BusyIndicator(this);
+    m_biLoading->setObjectName(QStringLiteral("biLoading"));
+    m_biLoading->setFixedSize(40, 40);
+    m_biLoading->hide();
+
+    m_subscriptions += listen<rpc::ResultEvent>(
+        *m_twitterGeneral, [this](const rpc::ResultEvent &e) { twitterGeneral_result(e); });
+    m_subscriptions += listen<rpc::ResultEvent>(
+        *m_twitterPlayers, [this](const rpc::ResultEvent &e) { twitterPlayers_result(e); });
+    m_subscriptions += listen<ui::MouseUpEvent>(
+        *m_lsTwitter, [this](const ui::MouseUpEvent &) { lsTwitter_mouseUpHandler(); });
+    m_subscriptions += listen<ui::CreationCompleteEvent>(
+        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+
+    layoutContent();
+}
+
+TwitterFeed::~TwitterFeed() = default;
+
+TwitterFeed::Feed TwitterFeed::feedShownBy(const QString &label)
+{
+    return label == GeneralLabel ? Feed::Players : Feed::Hashtag;
+}
+
+int TwitterFeed::stripHeightFor(double scrollPosition)
+{
+    if (!(scrollPosition < 0))
+        return 0;
+    return int(std::min<double>(MaxStripHeight, std::floor(-scrollPosition)));
+}
+
+rpc::CallResponder &TwitterFeed::holder(Feed feed) const
+{
+    return feed == Feed::Hashtag ? *m_getDataResult : *m_getDataResult2;
+}
+
+void TwitterFeed::view1_creationCompleteHandler()
+{
+    getData();
+    m_biLoading->show();
+    m_biLoading->raise();
+}
+
+void TwitterFeed::getData()
+{
+    // Only the scroll position moves the strip: another property of the list changing in
+    // mid-pull must not close it.
+    if (!m_scrollSubscription.isActive()) {
+        m_scrollSubscription =
+            listenProperty(m_lsTwitter->scroller(), ui::ListScroller::VerticalScrollPosition,
+                           [this](const PropertyChangeEvent &e) { handleScroll(e); });
+    }
+    const bool general = m_btToggleFeeds->text() == GeneralLabel || !m_getDataResult->token();
+    request(general ? Feed::Hashtag : Feed::Players);
+}
+
+void TwitterFeed::request(Feed feed)
+{
+    const std::shared_ptr<ClubConfig1> config = m_context.clubConfig.theConfig;
+    if (!config)
+        return;
+    if (feed == Feed::Hashtag)
+        m_getDataResult->token(m_twitterGeneral->getData(config->twitterHashtag().value_or(QString())));
+    else
+        m_getDataResult2->token(m_twitterPlayers->getData(config->twitterPlayerList().value_or(QString())));
+}
+
+void TwitterFeed::btToggleFeeds_clickHandler()
+{
+    m_biLoading->show();
+    m_biLoading->raise();
+    m_lsTwitter->hide();
+    getData();
+    m_btToggleFeeds->setText(m_btToggleFeeds->text() == GeneralLabel ? PlayersLabel : GeneralLabel);
+}
+
+bool TwitterFeed::isAwaitedReply(Feed feed, const rpc::AsyncTokenPtr &token) const
+{
+    return feed == feedShownBy(m_btToggleFeeds->text()) && token && token == holder(feed).token();
+}
+
+void TwitterFeed::twitter_resultHandler(const rpc::ResultEvent &event, Feed feed)
+{
+    // Any reply ends a refresh.
+    updateReleaseBox(false);
+    if (m_stripHeight > 0) {
+        _refreshing = false;
+        setStrip(0, false);
+    }
+    if (!isAwaitedReply(feed, event.token()))
+        return;
+    CollectionPtr delivered = holder(feed).lastResult().collection();
+    m_theListSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
+    m_lsTwitter->setDataProvider(m_theListSource);
+    m_biLoading->hide();
+    m_lsTwitter->show();
+}
+
+void TwitterFeed::handleScroll(const PropertyChangeEvent &event)
+{
+    if (_refreshing)
+        return;
+    const double position = event.newValue().number().value_or(0);
+    if (position < 0)
+        setStrip(stripHeightFor(position), true);
+    else
+        setStrip(0, false);
+}
+
+void TwitterFeed::lsTwitter_mouseUpHandler()
+{
+    // The height alone decides, so each release during a refresh sends one more request.
+    if (m_stripHeight <= 0)
+        return;
+    _refreshing = true;
+    updateReleaseBox(true);
+    request(feedShownBy(m_btToggleFeeds->text()));
+}
+
+void TwitterFeed::updateReleaseBox(bool busy)
+{
+    m_biRefresh->setIncludeInLayout(busy);
+    m_biRefresh->setVisible(busy);
+}
+
+void TwitterFeed::setStrip(int height, bool inLayout)
+{
+    if (height == m_stripHeight && inLayout == m_stripInLayout)
+        return;
+    m_stripHeight = height;
+    m_stripInLayout = inLayout;
+    layoutContent();
+}
+
+void TwitterFeed::resizeEvent(QResizeEvent *e)
+{
+    ui::View::resizeEvent(e);
+    layoutContent();
+}
+
+void TwitterFeed::layoutContent()
+{
+    const int top = 4;
+    m_gpRefresh->setGeometry(0, top, width(), m_stripHeight);
+    m_gpRefresh->setVisible(m_stripInLayout && m_stripHeight > 0);
+    const int listTop = top + m_stripHeight;
+    m_lsTwitter->setGeometry(0, listTop, width(), std::max(0, height() - listTop));
+    m_biLoading->move((width() - m_biLoading->width()) / 2, (height() - m_biLoading->height()) / 3);
+    m_biLoading->raise();
 }

@@ -1,15 +1,54 @@
 #pragma once
-// The videos tab's first screen.
+// The videos tab: the club's videos, one row each with thumbnail and title. A tap opens the
+// video's page in the system browser; the tab stays as it was.
 
+#include "platform/events/EventDispatcher.h"
 #include "platform/ui/View.h"
 
+#include <memory>
+
+namespace platform::rpc {
+class CallResponder;
+class FaultEvent;
+class ResultEvent;
+} // namespace platform::rpc
+namespace platform::ui {
+class BusyIndicator;
+class List;
+} // namespace platform::ui
+class Videosbyclub;
 struct AppContext;
 
 class VideoPlayer : public platform::ui::View {
     Q_OBJECT
 public:
     explicit VideoPlayer(AppContext &context, QWidget *parent = nullptr);
+    ~VideoPlayer() override;
+
+    // Receivers of the videos service's events.
+    void videosService_result(const platform::rpc::ResultEvent &event) { videos_resultHandler(event); }
+    void videosService_fault(const platform::rpc::FaultEvent &event) { videos_faultHandler(event); }
+
+    [[nodiscard]] platform::ui::List *lsPlayer() const { return m_lsPlayer; }
+    [[nodiscard]] platform::ui::BusyIndicator *biLoading() const { return m_biLoading; }
+    [[nodiscard]] const platform::rpc::CallResponder &getDataResult() const { return *m_getDataResult; }
+
+protected:
+    void view1_creationCompleteHandler();
+    void getData();
+    void videos_resultHandler(const platform::rpc::ResultEvent &event);
+    void videos_faultHandler(const platform::rpc::FaultEvent &event);
+    void lsPlayer_changeHandler(int newIndex);
+
+    void resizeEvent(QResizeEvent *e) override;
 
 private:
+    void layoutContent();
+
     AppContext &m_context;
+    platform::ui::List *m_lsPlayer;
+    platform::ui::BusyIndicator *m_biLoading;
+    std::unique_ptr<Videosbyclub> m_videosService;
+    std::unique_ptr<platform::rpc::CallResponder> m_getDataResult;
+    platform::Subscriptions m_subscriptions;
 };

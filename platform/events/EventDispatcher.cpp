@@ -74,7 +74,9 @@ Subscription EventDispatcher::subscribe(const EventKey &type, const QString &pro
     const std::uint64_t id = m_registry->nextId++;
     m_registry->entries.push_back(std::make_unique<Subscription::Registry::Entry>(
         Subscription::Registry::Entry{&type, property, std::move(listener), id}));
-    return {m_registry, id};
+    Subscription subscription{m_registry, id};
+    listenerAdded(type);
+    return subscription;
 }
 
 bool EventDispatcher::hasEventListener(const EventKey &type) const

@@ -112,6 +112,11 @@ public:
 
     void dispatchEvent(const Event &event);
 
+protected:
+    // Called after a listener for the event class was added (for sources that hold an event
+    // until someone listens).
+    virtual void listenerAdded(const EventKey &type) { (void)type; }
+
 private:
     Subscription subscribe(const EventKey &type, const QString &property, Listener listener);
 

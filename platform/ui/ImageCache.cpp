@@ -39,6 +39,7 @@ bool ImageCache::Ticket::isActive() const
 ImageCache::ImageCache(rpc::NetworkAccess &network, QObject *parent) : QObject(parent), m_network(network)
 {
     m_images.setMaxCost(DefaultMaxBytes);
+    m_encoded.setMaxCost(DefaultMaxEncodedBytes);
 }
 
 ImageCache::~ImageCache() = default;
@@ -64,8 +65,16 @@ QString ImageCache::keyOf(const QUrl &url)
 
 QImage ImageCache::cached(const QUrl &url)
 {
-    if (const QImage *image = m_images.object(keyOf(url)))
+    const QString key = keyOf(url);
+    if (const QImage *image = m_images.object(key))
         return *image;
+    if (const QByteArray *bytes = m_encoded.object(key)) {
+        const QImage image = decode(*bytes);
+        if (!image.isNull()) {
+            m_images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+            return image;
+        }
+    }
     return {};
 }
 
@@ -120,6 +129,7 @@ void ImageCache::finished(const QString &key, rpc::TransferOutcome &&outcome)
         m_failed.insert(key, std::chrono::steady_clock::now());
     } else {
         m_images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
+        m_encoded.insert(key, new QByteArray(outcome.body), outcome.body.size());
     }
     // Hand out one waiter at a time: a waiter may end other waits (or start new ones) while it runs.
     const auto found = m_loads.find(key);
@@ -168,6 +178,7 @@ QImage ImageCache::decode(const QByteArray &bytes)
 void ImageCache::clear()
 {
     m_images.clear();
+    m_encoded.clear();
     m_failed.clear();
 }
 

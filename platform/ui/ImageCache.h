@@ -30,6 +30,9 @@ public:
     using Done = std::function<void(const QImage &)>;
 
     static constexpr qint64 DefaultMaxBytes = qint64(48) * 1024 * 1024;
+    // The pictures' bytes as they came are kept too, under their own budget: a picture pushed
+    // out of the decoded budget is decoded again from them instead of being asked for again.
+    static constexpr qint64 DefaultMaxEncodedBytes = qint64(16) * 1024 * 1024;
     // Decoded pictures are scaled down to at most this on either side: a feed's picture is a
     // thumbnail, never a poster, and memory stays bounded whatever the server sends.
     static constexpr int MaxDimension = 1024;
@@ -72,7 +75,8 @@ public:
     // address without a host, or any scheme but http and https.
     [[nodiscard]] static std::optional<QUrl> loadableUrl(const std::optional<QString> &address);
 
-    // The picture held for the address, or a null image.
+    // The picture held for the address (decoded again from its bytes when only they are still
+    // held), or a null image.
     [[nodiscard]] QImage cached(const QUrl &url);
 
     // Asks for the picture; `done` runs later from the event loop with it, or with a null image
@@ -82,12 +86,17 @@ public:
 
     void setMaxBytes(qint64 bytes) { m_images.setMaxCost(bytes); }
     [[nodiscard]] qint64 maxBytes() const { return m_images.maxCost(); }
+    void setMaxEncodedBytes(qint64 bytes) { m_encoded.setMaxCost(bytes); }
+    [[nodiscard]] qint64 maxEncodedBytes() const { return m_encoded.maxCost(); }
     void setRetryAfter(std::chrono::milliseconds after) { m_retryAfter = after; }
     [[nodiscard]] std::chrono::milliseconds retryAfter() const { return m_retryAfter; }
 
     // Bytes of the decoded pictures held, and how many.
     [[nodiscard]] qint64 cachedBytes() const { return m_images.totalCost(); }
     [[nodiscard]] int cachedCount() const { return int(m_images.count()); }
+    // Bytes of the pictures kept as they came, and how many.
+    [[nodiscard]] qint64 encodedBytes() const { return m_encoded.totalCost(); }
+    [[nodiscard]] int encodedCount() const { return int(m_encoded.count()); }
     // Loads under way, and HTTP requests sent since the cache was made.
     [[nodiscard]] int loadingCount() const { return int(m_loads.size()); }
     [[nodiscard]] int requestsSent() const { return m_requestsSent; }
@@ -109,6 +118,7 @@ private:
 
     rpc::NetworkAccess &m_network;
     QCache<QString, QImage> m_images;
+    QCache<QString, QByteArray> m_encoded;
     std::map<QString, std::unique_ptr<Load>> m_loads;
     // When each failed address failed.
     QHash<QString, std::chrono::steady_clock::time_point> m_failed;

@@ -25,8 +25,10 @@ RecordSchema::RecordSchema(const QString &entity, RecordPtr (*create)(),
     watchers.reserve(specs.size());
     for (const PropertySpec &spec : specs) {
         const RecordClass *element = spec.elementClass ? spec.elementClass() : nullptr;
-        const QString name = spec.name.toString();
-        const QString typeToken = spec.typeToken.toString();
+        // The names are literals of the generated code: held without a copy, they are copied
+        // into every change event without touching a reference count.
+        const QString name = QString::fromRawData(spec.name.data(), spec.name.size());
+        const QString typeToken = QString::fromRawData(spec.typeToken.data(), spec.typeToken.size());
         recordClass.properties.push_back({name, spec.kind, element});
 
         PropertySchema p;

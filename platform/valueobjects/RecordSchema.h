@@ -36,7 +36,8 @@ template <typename T> RecordPtr createRecord()
     return std::make_shared<T>();
 }
 
-// One schema line as a generated record hands it over.
+// One schema line as a generated record hands it over. The texts are literals: they must last
+// as long as the program.
 struct PropertySpec {
     QStringView name;
     PropertyKind kind;

@@ -21,7 +21,10 @@ protected:
         qunsetenv("CORVANE_MAIN_BASE");
         qunsetenv("CORVANE_SECOND_BASE");
         qunsetenv("CORVANE_ANALYTICS_GAME_KEY");
+        qunsetenv("CORVANE_ADS");
         qunsetenv("CORVANE_TWITTER_WEB");
+        qunsetenv("CORVANE_PUSH_DIR");
+        qunsetenv("CORVANE_PUSH_SOCKET");
     }
     void TearDown() override { SetUp(); }
 };
@@ -50,6 +53,45 @@ TEST_F(AppSettingsTest, CommandLineBeatsEnvironmentBeatsDefaults)
     EXPECT_EQ(s.mainBase, QUrl(QStringLiteral("http://127.0.0.1:9100")));
     EXPECT_EQ(s.secondBase, QUrl(QStringLiteral("http://localhost:9000")));
     EXPECT_EQ(s.analyticsGameKey, u"abcdefabcdefabcd");
+}
+
+TEST_F(AppSettingsTest, PushStandInPlacesAndTheLaunchArguments)
+{
+    qputenv("CORVANE_PUSH_DIR", "/tmp/env-push");
+    qputenv("CORVANE_PUSH_SOCKET", "/tmp/env-push.sock");
+    QStringList errors;
+    const AppSettings s = AppSettings::fromEnvironmentAndArguments(
+        args({u"--push-dir", u"/tmp/cli-push", u"GCMIntentJson%7B%7D", u"--density", u"240", u"second"}),
+        &errors);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(s.pushFolder, u"/tmp/cli-push");
+    EXPECT_EQ(s.pushSocket, u"/tmp/env-push.sock");
+    // The launch event's arguments: the positional ones, in order, without the program.
+    EXPECT_EQ(s.launchArguments,
+              (QStringList{QStringLiteral("GCMIntentJson%7B%7D"), QStringLiteral("second")}));
+    EXPECT_TRUE(AppSettings::fromEnvironmentAndArguments(args({})).launchArguments.isEmpty());
+    // Empty: the stand-in's own defaults.
+    qunsetenv("CORVANE_PUSH_DIR");
+    EXPECT_TRUE(AppSettings::fromEnvironmentAndArguments(args({})).pushFolder.isEmpty());
+}
+
+TEST_F(AppSettingsTest, AdvertsAreOnUnlessTheEnvironmentSaysOff)
+{
+    EXPECT_TRUE(AppSettings::defaults().adsSupported);
+    const struct {
+        const char *value;
+        bool supported;
+        int errors;
+    } cases[] = {
+        {"off", false, 0}, {"OFF", false, 0}, {"on", true, 0}, {"", true, 1}, {"no", true, 1},
+    };
+    for (const auto &c : cases) {
+        qputenv("CORVANE_ADS", c.value);
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args({}), &errors);
+        EXPECT_EQ(s.adsSupported, c.supported) << c.value;
+        EXPECT_EQ(errors.size(), c.errors) << c.value;
+    }
 }
 
 TEST_F(AppSettingsTest, TrailingSlashIsDroppedSoPathsJoinCleanly)

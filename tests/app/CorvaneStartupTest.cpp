@@ -179,6 +179,7 @@ TEST_P(ConfigurationFault, ShowsTheAlertOnceAndStartsNothing)
     EXPECT_EQ(context.clubConfig.theConfig, nullptr);
     EXPECT_EQ(a.navigatorCount(), 6);
     EXPECT_FALSE(analytics.isStarted());
+    EXPECT_EQ(push.made, 0); // the device is never registered in this run
     EXPECT_EQ(server.requestCount(TablePath), 0);
     EXPECT_LE(server.requestCount(ConfigPath), GetParam().maxRequests); // nothing retries
 }

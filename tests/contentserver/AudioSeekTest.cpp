@@ -25,12 +25,12 @@ TEST(SampleAudio, PlaysAndSeeksOverHttp)
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0 || !error.isEmpty(), 10000);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);
-    EXPECT_EQ(player.duration(), 7000);
+    EXPECT_EQ(player.duration(), 96000);
 
     player.setPosition(4000);
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 4000, 5000);
     EXPECT_TRUE(player.isSeekable());
-    EXPECT_LT(player.position(), 7000);
+    EXPECT_LT(player.position(), 96000);
     player.stop();
 }
 

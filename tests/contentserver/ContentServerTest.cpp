@@ -1,5 +1,8 @@
 #include "ServerFixture.h"
 
+#include "support/Wait.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -152,6 +155,46 @@ TEST_F(ContentServerTest, AcceptsFormPostsAndRefusesBadOnes)
         }
     }
     EXPECT_EQ(get(QStringLiteral("/fanlane/gcm/regdevice.php?deviceRegId=abc&clubId=49")).status, 405);
+}
+
+TEST(ContentServerLog, LogsRegistrationsWithoutTheirIds)
+{
+    ServerProcess server;
+    server.forwardLog = false;
+    ASSERT_TRUE(server.start(ServerProcess::sampleRoot()));
+    QNetworkAccessManager manager;
+    const auto post = [&](const QString &path, const QByteArray &form, const QByteArray &contentType) {
+        return fetch(manager, QUrl(server.mainBase() + path), "POST", {{"Content-Type", contentType}}, form);
+    };
+    QByteArray log;
+    const auto logged = [&](const QByteArray &text) {
+        return testsupport::waitFor([&] {
+            log += server.process().readAllStandardError();
+            return log.contains(text);
+        });
+    };
+    ASSERT_EQ(post(QStringLiteral("/fanlane/gcm/regdevice.php"), "deviceRegId=Secret%2BReg%3A42&clubId=49",
+                   "application/x-www-form-urlencoded")
+                  .status,
+              200);
+    const QByteArray digest =
+        QCryptographicHash::hash("Secret+Reg:42", QCryptographicHash::Sha256).toHex().left(8);
+    EXPECT_TRUE(logged("push registration for club 49: device id of 13 characters, sha256 " + digest + '\n'))
+        << log.constData();
+    ASSERT_EQ(post(QStringLiteral("/fanlane/gcm/unregdevice.php"), "deviceRegId=Secret%2BReg%3A42",
+                   "application/x-www-form-urlencoded")
+                  .status,
+              200);
+    EXPECT_TRUE(logged("push unregistration: device id of 13 characters, sha256 " + digest + '\n'))
+        << log.constData();
+    // A refused post is only a request line.
+    ASSERT_EQ(post(QStringLiteral("/fanlane/gcm/regdevice.php"), "deviceRegId=Other&clubId=50",
+                   "application/x-www-form-urlencoded")
+                  .status,
+              400);
+    EXPECT_TRUE(logged("POST /fanlane/gcm/regdevice.php 400"));
+    EXPECT_FALSE(log.contains("Secret")) << log.constData();
+    EXPECT_FALSE(log.contains("Other")) << log.constData();
 }
 
 TEST_F(ContentServerTest, AnswersByteRangesSoAudioCanSeek)

@@ -378,17 +378,43 @@ TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
                                 QStringLiteral("/tweetledee/listsrss.php?list=corvane-squad")}) {
         const Element rss = document(server->mainBase() + feed);
         const auto tweets = items(rss);
-        EXPECT_GE(tweets.size(), 5);
+        EXPECT_GE(tweets.size(), 30);
+        int withoutPicture = 0;
+        int retweets = 0;
+        QString texts;
         for (const Element *tweet : tweets) {
             SCOPED_TRACE(qPrintable(tweet->childText(QStringLiteral("title"))));
+            texts += tweet->childText(QStringLiteral("title")) + u'\n';
             expectServed(tweet->childText(QStringLiteral("link")), "text/html");
+            if (!tweet->childText(QStringLiteral("retweet")).isEmpty()) {
+                ++retweets;
+                EXPECT_FALSE(tweet->childText(QStringLiteral("origname")).isEmpty());
+                EXPECT_FALSE(tweet->childText(QStringLiteral("origtweeter")).isEmpty());
+            }
             // The user's picture: 10 characters after "<img", up to the next apostrophe.
             const QString description = tweet->childText(QStringLiteral("description")).trimmed();
             const qsizetype img = description.indexOf(QStringLiteral("<img"));
-            ASSERT_GE(img, 0);
+            if (img < 0) {
+                ++withoutPicture;
+                continue;
+            }
             const qsizetype end = description.indexOf(u'\'', img + 10);
             expectServed(description.mid(img + 10, end - img - 10), "image/png");
         }
+        // What the rows and the call-out have to cope with.
+        EXPECT_GE(withoutPicture, 1);
+        EXPECT_GE(retweets, 3);
+        for (const QString &kind : {QStringLiteral("@"), QStringLiteral("["), QStringLiteral("http://"),
+                                    QStringLiteral("https://"), QStringLiteral("\u201D")})
+            EXPECT_TRUE(texts.contains(kind)) << qPrintable(kind);
+    }
+    {
+        const Element rss =
+            document(server->mainBase() + QStringLiteral("/tweetledee/searchrss.php?q=%23corvane"));
+        bool markup = false;
+        for (const Element *tweet : items(rss))
+            markup = markup || tweet->childText(QStringLiteral("title")).contains(QStringLiteral("<script>"));
+        EXPECT_TRUE(markup);
     }
 }
 

@@ -18,7 +18,8 @@ QString ServerProcess::sampleRoot()
 bool ServerProcess::start(const QString &root, const QStringList &extraArguments)
 {
     // The request log goes to the test output, where it helps to read a failure.
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setProcessChannelMode(forwardLog ? QProcess::ForwardedErrorChannel
+                                               : QProcess::SeparateChannels);
     m_process.start(
         binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")} +
                       extraArguments);

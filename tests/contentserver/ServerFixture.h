@@ -34,6 +34,9 @@ public:
     [[nodiscard]] QString secondBase() const { return QStringLiteral("http://localhost:%1").arg(m_port); }
     [[nodiscard]] QProcess &process() { return m_process; }
 
+    // False: the request log stays readable from process() instead of going to the test output.
+    bool forwardLog = true;
+
 private:
     QProcess m_process;
     quint16 m_port = 0;

@@ -60,6 +60,25 @@ QByteArray newsFeedXml(const QList<FeedEntry> &entries)
     return xml + "</channel></rss>\n";
 }
 
+QByteArray podcastFeedXml(const QList<EpisodeEntry> &episodes)
+{
+    QByteArray xml =
+        "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+        "xmlns:itunes=\"http://www.itunes.com/dtds/podcast-1.0.dtd\"><channel><title>Pod</title>\n";
+    for (const EpisodeEntry &e : episodes) {
+        xml += "<item><title>" + e.title.toHtmlEscaped().toUtf8() + "</title><description>" +
+               e.description.toHtmlEscaped().toUtf8() + "</description><pubDate>" + e.pubDate.toUtf8() +
+               "</pubDate><itunes:duration>" + e.duration.toHtmlEscaped().toUtf8() + "</itunes:duration>";
+        if (e.enclosureWithoutUrl)
+            xml += "<enclosure length=\"1000\" type=\"audio/wav\"/>";
+        else if (!e.audio.isEmpty())
+            xml += "<enclosure url=\"" + e.audio.toHtmlEscaped().toUtf8() +
+                   "\" length=\"1000\" type=\"audio/wav\"/>";
+        xml += "</item>\n";
+    }
+    return xml + "</channel></rss>\n";
+}
+
 QByteArray clubConfigXml(const QByteArray &fields)
 {
     return clubConfigXmlWithout({}, fields);
@@ -76,6 +95,11 @@ void AppFixture::SetUp()
     context.browser = &browser;
     context.analytics = &analytics;
     context.images = &images;
+    context.audio = &audio;
+    context.push = &push;
+    context.launch = &launch;
+    context.adverts = &adverts;
+    context.ratePrompt = &ratePrompt;
     server.respond(ConfigPath, clubConfigXml());
 }
 

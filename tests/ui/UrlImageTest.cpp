@@ -274,6 +274,31 @@ TEST_F(UrlImageTest, TheCacheKeepsToItsByteBudget)
     }));
     EXPECT_LE(cache.cachedBytes(), 500'000);
     EXPECT_EQ(cache.cachedCount(), 3);
+    // The first pictures were pushed out of the decoded budget; their bytes are still held, so
+    // they come back at once, without a request.
+    EXPECT_EQ(cache.encodedCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        UrlImage again(&cache);
+        again.setSource(address(u"/pictures/big-%1.png"_s.arg(i)));
+        EXPECT_TRUE(again.hasPicture()) << i;
+    }
+    EXPECT_EQ(cache.requestsSent(), 6);
+    EXPECT_LE(cache.cachedBytes(), 500'000);
+}
+
+TEST_F(UrlImageTest, PicturesOutOfBothBudgetsAreAskedForAgain)
+{
+    cache.setMaxBytes(1);
+    cache.setMaxEncodedBytes(1);
+    UrlImage image(&cache);
+    image.setSource(address(Red));
+    ASSERT_TRUE(waitFor([&] { return image.hasPicture(); }));
+    EXPECT_EQ(cache.cachedCount(), 0);
+    UrlImage again(&cache);
+    again.setSource(address(Red));
+    EXPECT_FALSE(again.hasPicture());
+    ASSERT_TRUE(waitFor([&] { return again.hasPicture(); }));
+    EXPECT_EQ(server.requestCount(Red), 2);
 }
 
 TEST(UrlImagePlacement, ScalesDownToItsBoxAndNeverUp)

@@ -70,45 +70,44 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaFault{"not a name", "2nd  2nd  Text  String", QStringLiteral("'2nd' is not a property name")}),
     [](const ::testing::TestParamInfo<SchemaFault> &param) { return "Case" + std::to_string(param.index); });
 
+// Runs the generator on a schema Sample.schema of the given text, in a folder of its own.
+class SampleSchema {
+public:
+    explicit SampleSchema(const QByteArray &text)
+    {
+        QFile file(schema);
+        if (!dir.isValid() || !file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return;
+        file.close();
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!python.isEmpty())
+            run = runProgram(python,
+                             {generator, schema, header, dir.filePath(QStringLiteral("out/Sample.cpp"))});
+    }
+
+    QTemporaryDir dir;
+    const QString schema = dir.filePath(QStringLiteral("Sample.schema"));
+    const QString header = dir.filePath(QStringLiteral("out/Sample.h"));
+    ProgramRun run;
+};
+
 TEST_P(RecordGeneratorFaults, AreRefusedWithTheirPlace)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    ASSERT_FALSE(python.isEmpty());
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString schema = dir.filePath(QStringLiteral("Sample.schema"));
-    QFile file(schema);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# A sample record.\nlink  Link  Text  String\n" + GetParam().line + '\n');
-    file.close();
-    const QString header = dir.filePath(QStringLiteral("out/Sample.h"));
-    const ProgramRun run =
-        runProgram(python, {generator, schema, header, dir.filePath(QStringLiteral("out/Sample.cpp"))});
-    EXPECT_EQ(run.exitCode, 1) << GetParam().what;
-    EXPECT_EQ(run.errors.trimmed(),
-              QStringLiteral("recordgen: ") + schema + QStringLiteral(":3: ") + GetParam().message)
+    const SampleSchema sample("# A sample record.\nlink  Link  Text  String\n" + GetParam().line + '\n');
+    EXPECT_EQ(sample.run.exitCode, 1) << GetParam().what;
+    EXPECT_EQ(sample.run.errors.trimmed(),
+              QStringLiteral("recordgen: ") + sample.schema + QStringLiteral(":3: ") + GetParam().message)
         << GetParam().what;
-    EXPECT_FALSE(QFile::exists(header)) << "nothing is written for a faulty schema";
+    EXPECT_FALSE(QFile::exists(sample.header)) << "nothing is written for a faulty schema";
 }
 
 TEST(RecordGenerator, AGoodSchemaGivesEveryPropertyItsMembers)
 {
-    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    ASSERT_FALSE(python.isEmpty());
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString schema = dir.filePath(QStringLiteral("Sample.schema"));
-    QFile file(schema);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# A sample record.\n# name  capitalised  kind  type\n"
-               "link     Link     Text        String\n"
-               "tags     Tags     Collection  String\n");
-    file.close();
-    const QString header = dir.filePath(QStringLiteral("out/Sample.h"));
-    const QString source = dir.filePath(QStringLiteral("out/Sample.cpp"));
-    const ProgramRun run = runProgram(python, {generator, schema, header, source});
-    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    QFile out(header);
+    const SampleSchema sample("# A sample record.\n# name  capitalised  kind  type\n"
+                              "link     Link     Text        String\n"
+                              "tags     Tags     Collection  String\n");
+    ASSERT_EQ(sample.run.exitCode, 0) << sample.run.errors.toStdString();
+    QFile out(sample.header);
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(out.readAll());
     for (const char *member :

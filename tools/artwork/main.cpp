@@ -393,6 +393,31 @@ void drawStands(QPainter &p, QRandomGenerator &random, qreal top, qreal bottom, 
     }
 }
 
+// Thumbnails of videos 6 to 12: the story scenes from other seeds, with a play mark and the
+// running time in a corner badge.
+void moreVideoThumbnails(const Scene (&scenes)[5])
+{
+    const char *const lengths[] = {"4:12", "2:47", "11:05", "1:58", "6:30", "3:21", "8:44"};
+    for (int i = 0; i < 7; ++i) {
+        QImage thumb = scene(320, 180, 40 + i, scenes[(i + 2) % 5]);
+        QPainter p(&thumb);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 140));
+        p.drawEllipse(QPointF(160, 90), 30, 30);
+        p.setBrush(gold);
+        p.drawPolygon(QPolygonF({QPointF(150, 74), QPointF(176, 90), QPointF(150, 106)}));
+        const QRectF badge(252, 148, 58, 22);
+        p.setBrush(QColor(0, 0, 0, 170));
+        p.drawRoundedRect(badge, 5, 5);
+        p.setPen(white);
+        p.setFont(boldFont(13));
+        p.drawText(badge, Qt::AlignCenter, QLatin1String(lengths[i]));
+        p.end();
+        save(thumb, QStringLiteral("sample-content/pictures/videos/video-%1.jpg").arg(i + 6), 75);
+    }
+}
+
 void storyPictures()
 {
     const auto pitch = [](QPainter &p, QRandomGenerator &random) {
@@ -577,40 +602,58 @@ void storyPictures()
         p.end();
         save(thumb, QStringLiteral("sample-content/pictures/videos/video-%1.jpg").arg(i + 1), 75);
     }
+    moreVideoThumbnails(scenes);
+}
+
+// One player's portrait, 120 by 150: the n-th picks skin and hair from small palettes.
+QImage portrait(int number, int n)
+{
+    const QColor skins[] = {QColor(0xF1, 0xC2, 0x9B), QColor(0xC6, 0x8E, 0x6A), QColor(0x8D, 0x5A, 0x3B),
+                            QColor(0x5C, 0x3A, 0x25), QColor(0xE0, 0xAC, 0x82)};
+    const QColor hair[] = {QColor(0x2B, 0x1D, 0x14), QColor(0x6B, 0x4A, 0x2B), QColor(0x10, 0x10, 0x10),
+                           QColor(0xB8, 0x8A, 0x4A)};
+    QImage image(120, 150, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient back(0, 0, 0, 150);
+    back.setColorAt(0, teal.lighter(120));
+    back.setColorAt(1, navy);
+    p.fillRect(image.rect(), back);
+    const QColor shirt = number == 1 || number == 13 || number == 25 ? QColor(0x2E, 0x9E, 0x4F) : navy;
+    p.setPen(Qt::NoPen);
+    p.setBrush(shirt);
+    p.drawRoundedRect(QRectF(10, 100, 100, 70), 30, 30);
+    p.setBrush(gold);
+    p.drawRect(QRectF(50, 100, 20, 6));
+    p.setBrush(skins[n % 5]);
+    p.drawRect(QRectF(50, 80, 20, 24));
+    p.drawEllipse(QRectF(36, 30, 48, 58));
+    p.setBrush(hair[(n * 3) % 4]);
+    p.drawChord(QRectF(34, 26, 52, 40), 0, 180 * 16);
+    p.setPen(gold);
+    p.setFont(boldFont(22));
+    p.drawText(QRectF(10, 110, 100, 36), Qt::AlignCenter, QString::number(number));
+    p.end();
+    return image;
 }
 
 void portraits()
 {
     const int numbers[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 16, 17, 19, 21, 23};
-    const QColor skins[] = {QColor(0xF1, 0xC2, 0x9B), QColor(0xC6, 0x8E, 0x6A), QColor(0x8D, 0x5A, 0x3B),
-                            QColor(0x5C, 0x3A, 0x25), QColor(0xE0, 0xAC, 0x82)};
-    const QColor hair[] = {QColor(0x2B, 0x1D, 0x14), QColor(0x6B, 0x4A, 0x2B), QColor(0x10, 0x10, 0x10),
-                           QColor(0xB8, 0x8A, 0x4A)};
     int n = 0;
     for (const int number : numbers) {
-        QImage image(120, 150, QImage::Format_RGB32);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient back(0, 0, 0, 150);
-        back.setColorAt(0, teal.lighter(120));
-        back.setColorAt(1, navy);
-        p.fillRect(image.rect(), back);
-        const QColor shirt = number == 1 || number == 13 ? QColor(0x2E, 0x9E, 0x4F) : navy;
-        p.setPen(Qt::NoPen);
-        p.setBrush(shirt);
-        p.drawRoundedRect(QRectF(10, 100, 100, 70), 30, 30);
-        p.setBrush(gold);
-        p.drawRect(QRectF(50, 100, 20, 6));
-        p.setBrush(skins[n % 5]);
-        p.drawRect(QRectF(50, 80, 20, 24));
-        p.drawEllipse(QRectF(36, 30, 48, 58));
-        p.setBrush(hair[(n * 3) % 4]);
-        p.drawChord(QRectF(34, 26, 52, 40), 0, 180 * 16);
-        p.setPen(gold);
-        p.setFont(boldFont(22));
-        p.drawText(QRectF(10, 110, 100, 36), Qt::AlignCenter, QString::number(number));
-        p.end();
-        save(image, QStringLiteral("sample-content/pictures/squad/%1.jpg").arg(number), 80);
+        save(portrait(number, n), QStringLiteral("sample-content/pictures/squad/%1.jpg").arg(number), 80);
+        ++n;
+    }
+}
+
+// The players who joined the sample squad later, drawn after the first eighteen.
+void laterPortraits()
+{
+    const int numbers[] = {12, 15, 18, 20, 22, 24, 25};
+    int n = 18;
+    for (const int number : numbers) {
+        save(portrait(number, n), QStringLiteral("sample-content/pictures/squad/%1.jpg").arg(number), 80);
         ++n;
     }
 }
@@ -632,6 +675,34 @@ void avatars()
         {"tomasz_lind4", "4", teal},
         {"elliswright23", "23", teal},
         {"corvanewomen", "CW", QColor(0x6A, 0x3D, 0x9A)},
+    };
+    for (const auto &person : people) {
+        const QImage image = glyph(48, 48, [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(person.colour);
+            p.drawEllipse(QRectF(0, 0, 48, 48));
+            p.setPen(white);
+            p.setFont(boldFont(QLatin1String(person.letters).size() > 1 ? 17 : 22));
+            p.drawText(QRectF(0, 0, 48, 48), Qt::AlignCenter, QLatin1String(person.letters));
+        });
+        save(image, QStringLiteral("sample-content/pictures/avatars/%1.png").arg(QLatin1String(person.file)));
+    }
+}
+
+// The faces of the accounts that joined the Twitter feeds later; drawn like the others.
+void moreAvatars()
+{
+    const struct {
+        const char *file;
+        const char *letters;
+        QColor colour;
+    } people[] = {
+        {"adamkerr1", "1", teal},
+        {"idrisbello7", "7", teal},
+        {"lucaferri10", "10", teal},
+        {"corvaneacademy", "CA", QColor(0x2E, 0x7D, 0x32)},
+        {"lanternfm", "FM", QColor(0xD1, 0x6B, 0x1A)},
+        {"quaysidecafe", "QC", QColor(0x5D, 0x40, 0x37)},
     };
     for (const auto &person : people) {
         const QImage image = glyph(48, 48, [&](QPainter &p) {
@@ -693,7 +764,9 @@ int main(int argc, char **argv)
 
     storyPictures();
     portraits();
+    laterPortraits();
     avatars();
+    moreAvatars();
     std::printf("corvane-artwork: wrote %d images\n", written);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "ContentServer.h"
 #include "RequestParsing.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -392,8 +393,37 @@ bool ContentServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     const QByteArray target = in.query.isEmpty() ? in.path : in.path + '?' + in.query;
     std::fprintf(stderr, "%s %s %d %lld\n", in.method.constData(), target.constData(), status,
                  static_cast<long long>(bodySize));
+    const QByteArray note = registrationNote(in, status);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "%s\n", note.constData());
     std::fflush(stderr);
     return true;
+}
+
+QByteArray ContentServer::registrationNote(const ContentRequest &request, int status) const
+{
+    if (status != 200 || request.method != "POST")
+        return {};
+    const std::optional<QStringList> segments = safeSegments(request.path);
+    if (!segments)
+        return {};
+    const Route *route = m_routes.find(u'/' + segments->join(u'/'));
+    if (!route)
+        return {};
+    const auto arguments = parseArguments(request.body);
+    const std::optional<QString> id = argumentValue(arguments, QStringLiteral("deviceRegId"));
+    if (!id)
+        return {};
+    // Never the id itself: its length and a short digest, enough to pair a registration with
+    // its unregistration.
+    const QByteArray digest =
+        QCryptographicHash::hash(id->toUtf8(), QCryptographicHash::Sha256).toHex().left(8);
+    const bool unregistration = route->path.contains(u"unreg");
+    QByteArray note = unregistration ? "push unregistration" : "push registration";
+    if (const std::optional<QString> club = argumentValue(arguments, QStringLiteral("clubId")))
+        note += " for club " + club->toUtf8();
+    note += ": device id of " + QByteArray::number(id->size()) + " characters, sha256 " + digest;
+    return note;
 }
 
 void ContentServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -64,6 +64,8 @@ private:
     [[nodiscard]] ContentReply routeReply(const Route &route, const ContentRequest &request) const;
     [[nodiscard]] ContentReply fileReply(const QString &relativePath, const ContentRequest &request) const;
     [[nodiscard]] QString resolve(const QString &relativePath) const;
+    // The log line of an answered registration post, or nothing.
+    [[nodiscard]] QByteArray registrationNote(const ContentRequest &request, int status) const;
 
     QDir m_root;
     QString m_canonicalRoot;

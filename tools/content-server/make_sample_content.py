@@ -423,46 +423,123 @@ def news_feed():
     write("feedmill/news-49.rss", text)
 
 
-# Podcast episodes: the audio is a short chime of our own making, 8-bit mono at 22,050 Hz, so
-# that the whole sample content stays small; the feed's length and duration come from it.
+# Podcast episodes. The audio is of our own making: speech-like tones (syllables that glide in
+# pitch, with harmonics and pauses between phrases), 8-bit mono at 8,000 Hz, one to three minutes.
+# It is not committed: the build writes it (this script with --audio), and the feed's length and
+# duration come from the same table, so they always agree.
+# Each: file name, title as it stands in the XML, date, summary, subtitle, keywords, seconds, the
+# voice's base pitch in Hz.
 EPISODES = [
-    ("raven-nest-01", "Episode 1: Kingsbridge, Lind and the long ball", "Sun, 22 Sep 2024 20:00:00 +0100",
+    ("raven-nest-01", "Episode 12: Kingsbridge, Lind and the long ball", "Sun, 22 Sep 2024 20:00:00 +0100",
      "Sam and Priya pick over the point at Kingsbridge, and Tomasz Lind joins us from the physio room.",
-     "Kingsbridge, Lind's return, the week ahead", "kingsbridge,lind,coastal league", 5,
-     [523.25, 659.25, 783.99, 1046.5]),
-    ("raven-nest-02", "Episode 2: The North Stand special", "Sun, 15 Sep 2024 20:00:00 +0100",
+     "Kingsbridge, Lind's return, the week ahead", "kingsbridge,lind,coastal league", 125, 118),
+    ("raven-nest-02", "Episode 11: The North Stand special", "Sun, 15 Sep 2024 20:00:00 +0100",
      "Chairman Robert Keane answers your questions on the stadium plans, with Megan Harris of the Gazette.",
-     "The chairman on the new stand", "stadium,north stand,keane", 6, [392.0, 493.88, 587.33, 783.99, 587.33]),
-    ("raven-nest-03", "Episode 3: Opening day &amp; the six-goal draw", "Sun, 04 Aug 2024 20:00:00 +0100",
+     "The chairman on the new stand", "stadium,north stand,keane", 178, 104),
+    ("raven-nest-03", "Episode 10: Okafor&#x27;s late show", "Sun, 08 Sep 2024 20:00:00 +0100",
+     "Daniel Okafor on his winner against Port Ellery, and what Gareth Lowe said at half time.",
+     "Okafor's winner and the dressing room", "okafor,port ellery,lowe", 96, 131),
+    ("raven-nest-04", "Episode 9: Academy week", "Sun, 01 Sep 2024 20:00:00 +0100",
+     "The under-18s, the new coaching staff and three names to watch this season.",
+     "The academy and three names to watch", "academy,under-18s,youth", 142, 176),
+    ("raven-nest-05", "Episode 8: Transfer deadline &amp; the Mensah deal", "Sun, 25 Aug 2024 20:00:00 +0100",
+     "Kofi Mensah signs, two loans go out, and Priya explains the fee in plain words.",
+     "Deadline day, Mensah and the loans", "transfers,mensah,deadline", 163, 112),
+    ("raven-nest-06", "Episode 7: Away days", "Sun, 18 Aug 2024 20:00:00 +0100",
+     "Supporters tell us about the long trip to Marlow and the best pie on the coast.",
+     "Travelling fans and the long road", "away,marlow,supporters", 88, 142),
+    ("raven-nest-07", "Episode 6: Opening day &amp; the six-goal draw", "Sun, 11 Aug 2024 20:00:00 +0100",
      "Marlow 3-3, the new kit and a season preview with Lantern FM's Dave Kerslake.",
-     "Opening day and a season preview", "marlow,season preview,kit", 7,
-     [440.0, 554.37, 659.25, 880.0, 659.25, 554.37]),
+     "Opening day and a season preview", "marlow,season preview,kit", 151, 121),
+    ("raven-nest-08", "Episode 5: Pre-season in the hills", "Sun, 04 Aug 2024 20:00:00 +0100",
+     "Training camp, the fitness tests and why nobody likes the hill sprints.",
+     "Pre-season camp", "pre-season,training,fitness", 74, 165),
+    ("raven-nest-09", "Episode 4: The women&#x27;s team goes up", "Sun, 28 Jul 2024 20:00:00 +0100",
+     "Promotion for Corvane Women, with captain Hannah Doyle and a look at the new league.",
+     "Corvane Women promoted", "women,promotion,doyle", 134, 188),
+    ("raven-nest-10", "Episode 3: Kit launch and the crest debate", "Sun, 21 Jul 2024 20:00:00 +0100",
+     "The new home shirt, the old crest and a fan vote that went down to the wire.",
+     "The kit and the crest", "kit,crest,vote", 67, 127),
+    ("raven-nest-11", "Episode 2: The season in numbers", "Sun, 14 Jul 2024 20:00:00 +0100",
+     "Goals, clean sheets and one very long throw: last season told by its statistics.",
+     "Last season by the numbers", "statistics,review,season", 117, 109),
+    ("raven-nest-12", "Episode 1: Welcome to the Raven&#x27;s Nest", "Sun, 07 Jul 2024 20:00:00 +0100",
+     "Sam and Priya introduce the club's new podcast and say what is coming up.",
+     "The first episode", "introduction,podcast", 61, 137),
 ]
-RATE = 22050
+RATE = 8000
 
 
-def chime(notes, seconds):
+def wav_size(seconds):
+    return 44 + RATE * seconds
+
+
+def syllable_bank(pitch, rng):
+    """A few dozen syllables of one voice: a pitch glide with harmonics under a smooth envelope."""
+    bank = []
+    for _ in range(36):
+        length = int(RATE * rng.uniform(0.11, 0.26))
+        start = pitch * rng.uniform(0.85, 1.25)
+        end = start * rng.uniform(0.8, 1.15)
+        # Two formant-like weights give each syllable its own vowel colour.
+        low, high = rng.uniform(0.4, 1.0), rng.uniform(0.1, 0.6)
+        phase = 0.0
+        out = bytearray(length)
+        for i in range(length):
+            t = i / length
+            f = start + (end - start) * t
+            phase += 2 * math.pi * f / RATE
+            envelope = math.sin(math.pi * t) ** 1.5
+            value = envelope * (0.55 * math.sin(phase) + 0.3 * low * math.sin(2 * phase)
+                                + 0.15 * high * math.sin(3 * phase) + 0.08 * high * math.sin(5 * phase))
+            out[i] = max(0, min(255, int(round(128 + 100 * value))))
+        bank.append(bytes(out))
+    return bank
+
+
+def speech(seconds, pitch, seed):
+    """Phrases of three to nine syllables with short gaps, and pauses between the phrases."""
+    import random
+    rng = random.Random(seed)
+    bank = syllable_bank(pitch, rng)
     total = RATE * seconds
-    step = total // len(notes)
-    samples = bytearray(total)
-    for i in range(total):
-        note = notes[min(i // step, len(notes) - 1)]
-        t = (i % step) / RATE
-        envelope = math.exp(-3.0 * t) * min(1.0, t * 200)
-        fade = min(1.0, (total - i) / (RATE * 0.05))
-        value = envelope * fade * (0.7 * math.sin(2 * math.pi * note * t) + 0.3 * math.sin(4 * math.pi * note * t))
-        samples[i] = max(0, min(255, int(round(128 + 110 * value))))
+    parts = []
+    size = 0
+    # A quiet lead-in, so that the first second is not a jump.
+    parts.append(bytes([128]) * (RATE // 4))
+    size += RATE // 4
+    while size < total:
+        for _ in range(rng.randint(3, 9)):
+            syllable = rng.choice(bank)
+            gap = bytes([128]) * int(RATE * rng.uniform(0.03, 0.08))
+            parts += [syllable, gap]
+            size += len(syllable) + len(gap)
+        pause = bytes([128]) * int(RATE * rng.uniform(0.25, 0.7))
+        parts.append(pause)
+        size += len(pause)
+    samples = bytearray(b"".join(parts)[:total])
+    # The last tenth of a second fades to silence.
+    fade = RATE // 10
+    for i in range(fade):
+        at = total - fade + i
+        samples[at] = int(round(128 + (samples[at] - 128) * (fade - i) / fade))
     header = b"RIFF" + struct.pack("<I", 36 + total) + b"WAVE"
     header += b"fmt " + struct.pack("<IHHIIHH", 16, 1, 1, RATE, RATE, 1, 8)
     header += b"data" + struct.pack("<I", total)
     return header + bytes(samples)
 
 
+def podcast_audio():
+    for number, (name, _, _, _, _, _, seconds, pitch) in enumerate(EPISODES):
+        data = speech(seconds, pitch, 4900 + number)
+        assert len(data) == wav_size(seconds)
+        write_bytes("audio/%s.wav" % name, data)
+
+
 def podcasts():
     items = []
-    for name, title_xml, date, summary, subtitle, keywords, seconds, notes in EPISODES:
+    for name, title_xml, date, summary, subtitle, keywords, seconds, _ in EPISODES:
         audio = "audio/%s.wav" % name
-        write_bytes(audio, chime(notes, seconds))
         description = "<p>%s</p><p>Presented by Sam Pryor and Priya Nair.</p>" % html.escape(summary)
         items.append("\n".join([
             "    <item>",
@@ -476,8 +553,9 @@ def podcasts():
             "      <category>Podcast</category>",
             "      <itunes:subtitle>%s</itunes:subtitle>" % escape(subtitle),
             "      <itunes:summary>%s</itunes:summary>" % escape(summary),
-            "      <enclosure url=\"%s/%s\" length=\"%d\" type=\"audio/wav\"/>" % (SECOND, audio, size_of(audio)),
-            "      <itunes:duration>00:00:%02d</itunes:duration>" % seconds,
+            "      <enclosure url=\"%s/%s\" length=\"%d\" type=\"audio/wav\"/>" % (SECOND, audio, wav_size(seconds)),
+            "      <itunes:duration>%02d:%02d:%02d</itunes:duration>" % (seconds // 3600, seconds // 60 % 60,
+                                                                          seconds % 60),
             "      <pubDate>%s</pubDate>" % date,
             "      <guid isPermaLink=\"false\">corvane-49-podcast-%s</guid>" % name,
             "    </item>"]))
@@ -519,13 +597,20 @@ SQUAD = [
     ("Daniel", "Okafor", "Striker", 9, "Nigeria"),
     ("", "Nen\u00e9", "Midfielder", 10, "Brazil"),
     ("Owen", "Price", "Winger", 11, "Wales"),
+    ("Sol", "Adeyemi", "Midfielder", 12, "England"),
     ("Harvey", "Doyle", "Goalkeeper", 13, "England"),
     ("Joel", "Sutton", "Midfielder", 14, "England"),
+    ("Theo", "Lancaster", "Defender", 15, "England"),
     ("Marcus", "Reid", "Defender", 16, "Jamaica"),
     (" Finn", "O'Leary ", "Forward", 17, "Ireland"),
+    ("Mateus", "Carvalho", "Midfielder", 18, "Portugal"),
     ("Idris", "Bello", "Forward", 19, "France"),
+    ("Yusuf", "Demir", "Winger", 20, "Turkey"),
     ("Noah", "Whitlock", "Defender", 21, "England"),
+    ("Oskar", "Halvorsen", "Forward", 22, "Norway"),
     ("Ellis", "Wright", "Midfielder", 23, "England"),
+    ("Aaron", "Quigley", "Defender", 24, "Northern Ireland"),
+    ("Rory", "Maddox", "Goalkeeper", 25, "Scotland"),
 ]
 
 
@@ -576,6 +661,13 @@ VIDEOS = [
     ("Training: finishing drills with Daniel Okafor", True),
     ("The Quay sings: opening day from the North Terrace", False),
     ("Press conference: Gareth Lowe before Kingsbridge", True),
+    ("Goal of the month: Wright's volley against Saltcote", True),
+    ("Academy: the under-18s' cup run so far", False),
+    ("Behind the scenes: kit launch day at the Quay", True),
+    ("Highlights: Kingsbridge 2-2 Corvane", False),
+    ("Meet the new signing: Oskar Halvorsen", True),
+    ("Corvane Women: the road to the cup final", False),
+    ("Matchday vlog: away end at Marlow & Tidewater", True),
 ]
 
 
@@ -605,6 +697,8 @@ PEOPLE = {
     "tidewatersport": "Tidewater Sport", "harbourgazette": "Harbour Gazette", "jonnyquayside": "Jonny Quayside",
     "okafor9": "Daniel Okafor", "tomasz_lind4": "Tomasz Lind", "elliswright23": "Ellis Wright",
     "corvanewomen": "Corvane Women",
+    "adamkerr1": "Adam Kerr", "idrisbello7": "Idris Bello", "lucaferri10": "Luca Ferri",
+    "corvaneacademy": "Corvane Academy", "lanternfm": "Lantern FM", "quaysidecafe": "Quayside Cafe",
 }
 SEARCH_TWEETS = [
     ("GOAL! Okafor in the 88th minute! Corvane 1-0 Port Ellery #corvane", "corvanefc",
@@ -626,6 +720,57 @@ SEARCH_TWEETS = [
     ("County cup holders @corvanewomen at home to Brackley Vale on the 29th. Free for season ticket holders! "
      "#corvane", "corvanewomen", "Mon, 09 Sep 2024 19:02:00 +0100", None),
 ]
+# More of the hashtag feed: mentions, bracket tags, http and https links, closing curly quotes,
+# retweets, tweets without a picture (a fifth field False) and one that tries markup.
+SEARCH_TWEETS += [
+    ("[lanternfm] Commentary returns for Saturday: 95.4 FM or %s/stories/lanternfm/lantern-commentary-returns.html"
+     % MAIN, "lanternfm", "Fri, 20 Sep 2024 17:30:00 +0100", None),
+    ("Hart said it best: \u201cAsk @okafor9\u201d #corvane", "mags_on_the_quay",
+     "Sat, 21 Sep 2024 19:02:00 +0100", None),
+    ("<b>BREAKING</b> <script>alert('gotcha')</script> we sign everyone #corvane", "jonnyquayside",
+     "Sun, 22 Sep 2024 09:15:00 +0100", None),
+    ("Tickets for Saltcote are on sale now %s/stories/harbourgazette/ticket-news-saltcote.html #corvane" % MAIN,
+     "harbourgazette", "Mon, 16 Sep 2024 10:00:00 +0100", None),
+    ("Kit launch night was brilliant. Thanks @corvanefc @corvanewomen! #corvane", "quaysidecafe",
+     "Thu, 12 Sep 2024 21:40:00 +0100", None),
+    ("Season ticket renewals close Friday: https://tickets.corvane.example/renew #corvane", "corvanefc",
+     "Mon, 02 Sep 2024 09:00:00 +0100", None),
+    ("Under-18s win again! [corvaneacademy] report: %s/stories/corvaneecho/under-18s-win-again.html #corvane" % MAIN,
+     "corvaneacademy", "Sat, 07 Sep 2024 15:05:00 +0100", None),
+    ("RT @okafor9: 88th minute, best feeling in football #corvane", "okafor9", "Sat, 14 Sep 2024 18:31:00 +0100",
+     ("corvanefc", "Corvane FC")),
+    ("Anyone got a spare for Kingsbridge? Email me at fan@quay.example #corvane", "supporter_no_face",
+     "Tue, 17 Sep 2024 08:44:00 +0100", None, False),
+    ("Quiz night at the Roost, Thursday 8pm. Questions by @ravenroost: no mercy #corvane", "ravenroost",
+     "Mon, 16 Sep 2024 12:12:00 +0100", None),
+    ("Pitch looks like a carpet after the relaying %s/stories/corvaneecho/quay-pitch-relaid.html #corvane" % MAIN,
+     "tidewatersport", "Fri, 06 Sep 2024 11:30:00 +0100", None),
+    ("Goal of the month vote is open: %s/stories/corvanefc/goal-of-the-month-august.html and mine goes to "
+     "@lucaferri10 #corvane" % MAIN, "mags_on_the_quay", "Sun, 01 Sep 2024 20:20:00 +0100", None),
+    ("RT @harbourgazette: Keane: \u201cThe Quay is a fortress\u201d %s/stories/harbourgazette/keane-interview.html"
+     " #corvane" % MAIN, "harbourgazette", "Wed, 11 Sep 2024 07:50:00 +0100", ("jonnyquayside", "Jonny Quayside")),
+    ("No face, no name, just vibes. Up the Ravens! #corvane", "anon_raven", "Sat, 21 Sep 2024 13:00:00 +0100",
+     None, False),
+    ("Academy intake day: 14 new faces. Welcome! %s/stories/corvanefc/academy-intake-2024.html #corvane" % MAIN,
+     "corvaneacademy", "Tue, 27 Aug 2024 16:00:00 +0100", None),
+    ("Coffee and a bacon roll before the match? We open at 11 [quaysidecafe] #corvane", "quaysidecafe",
+     "Sat, 14 Sep 2024 09:30:00 +0100", None),
+    ("Bus route 7 runs every 10 minutes on matchdays: %s/stories/gazetteonline/new-bus-route-matchdays.html #corvane"
+     % MAIN, "harbourgazette", "Thu, 05 Sep 2024 13:45:00 +0100", None),
+    ("@idrisbello7 and @adamkerr1 at the back: nothing gets through #corvane", "ravenroost",
+     "Sat, 21 Sep 2024 17:20:00 +0100", None),
+    ("Fixtures are out! %s/stories/coastwire/coastal-league-fixtures-released.html and the league's own page "
+     "https://coastal-league.example/fixtures #corvane" % MAIN, "tidewatersport", "Wed, 19 Jun 2024 10:00:00 +0100",
+     None),
+    ("Referee for Saturday named [coastalleague] %s/stories/coastalleague/referee-appointments.html #corvane" % MAIN,
+     "tidewatersport", "Thu, 19 Sep 2024 16:10:00 +0100", None),
+    ("Women's cup draw: home to Marlow \U0001F389 %s/stories/corvaneecho/women-cup-draw.html #corvane" % MAIN,
+     "corvanewomen", "Tue, 03 Sep 2024 19:30:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Derby history lesson before Saltcote: %s/stories/tidewatersport/saltcote-derby-history.html #corvane" % MAIN,
+     "tidewatersport", "Fri, 13 Sep 2024 18:00:00 +0100", None),
+    ("Lind fitness update from the club: %s/stories/corvanefc/lind-fitness-update.html cc @tomasz_lind4 #corvane"
+     % MAIN, "corvanefc", "Fri, 20 Sep 2024 12:00:00 +0100", None),
+]
 LIST_TWEETS = [
     ("Big point today. Proud of the lads, see you at the Quay next week", "tomasz_lind4",
      "Sat, 21 Sep 2024 18:10:00 +0100", None),
@@ -640,13 +785,64 @@ LIST_TWEETS = [
 ]
 
 
+LIST_TWEETS += [
+    ("Clean sheet and three points. Love this back four @idrisbello7 @adamkerr1 [corvanefc]", "adamkerr1",
+     "Sat, 14 Sep 2024 18:45:00 +0100", None),
+    ("Gym then ice bath. Glamour of football \U0001F976", "idrisbello7", "Mon, 16 Sep 2024 10:05:00 +0100", None),
+    ("That free kick? Practised it 400 times this summer %s/stories/corvanefc/goal-of-the-month-august.html" % MAIN,
+     "lucaferri10", "Sun, 01 Sep 2024 21:10:00 +0100", None),
+    ("RT @corvanefc: Full time at Kingsbridge: 1-1. Ferri with a beauty", "corvanefc",
+     "Sat, 21 Sep 2024 16:56:00 +0100", ("lucaferri10", "Luca Ferri")),
+    ("Visiting the academy today, these kids are good! [corvaneacademy]", "elliswright23",
+     "Wed, 04 Sep 2024 15:20:00 +0100", None),
+    ("@lucaferri10: you still owe me a coffee at [quaysidecafe]", "okafor9", "Thu, 12 Sep 2024 08:30:00 +0100", None),
+    ("Read the interview with the gaffer: \u201cWe go again\u201d %s/stories/harbourgazette/lowe-we-go-again.html"
+     % MAIN, "tomasz_lind4", "Sun, 15 Sep 2024 12:00:00 +0100", None),
+    ("Back in full training \U0001F4AA thanks to the medical team @corvanefc", "tomasz_lind4",
+     "Thu, 19 Sep 2024 14:14:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Signed shirts for the lifeboat auction: https://lifeboat-auction.example/corvane", "elliswright23",
+     "Mon, 09 Sep 2024 17:00:00 +0100", None),
+    ("Ferry to Kingsbridge with the lads, who brought the cards?", "adamkerr1", "Fri, 20 Sep 2024 19:40:00 +0100",
+     None),
+    ("Proud to wear the armband today. For the town, for the fans \U0001F499", "elliswright23",
+     "Sat, 31 Aug 2024 14:55:00 +0100", None),
+    ("@okafor9 @tomasz_lind4 pre-season photo dump incoming", "idrisbello7", "Sun, 28 Jul 2024 20:00:00 +0100", None),
+    ("Home kit is class %s/stories/corvanefc/home-kit-launch.html" % MAIN, "lucaferri10",
+     "Thu, 12 Sep 2024 20:30:00 +0100", None),
+    ("Old phone, no picture, still posting. Up the Ravens", "squad_reserve", "Tue, 10 Sep 2024 09:09:00 +0100",
+     None, False),
+    ("Lantern FM at 6: talking Saltcote with [lanternfm] %s/stories/lanternfm/ravens-roundup-hart.html" % MAIN,
+     "okafor9", "Mon, 16 Sep 2024 17:55:00 +0100", None),
+    ("RT @tidewatersport: Wright signs new four-year deal %s/stories/tidewatersport/wright-new-deal.html" % MAIN,
+     "tidewatersport", "Tue, 10 Sep 2024 14:00:00 +0100", ("elliswright23", "Ellis Wright")),
+    ("Recovery session done. Saltcote next, can't wait", "idrisbello7", "Sun, 15 Sep 2024 11:11:00 +0100", None),
+    ("Happy birthday @adamkerr1! Cake in the canteen, don't tell the nutritionist", "lucaferri10",
+     "Wed, 18 Sep 2024 08:00:00 +0100", None),
+    ("Kit man of the year goes to... everyone say thanks to Dave [corvanefc]", "tomasz_lind4",
+     "Fri, 23 Aug 2024 16:30:00 +0100", None),
+    ("Summer camp day two with the young ones %s/stories/gazetteonline/summer-camp-day-two.html" % MAIN,
+     "adamkerr1", "Tue, 06 Aug 2024 18:00:00 +0100", None),
+    ("Match ratings are in and @okafor9 got a 9. Fair. %s/stories/corvaneecho/match-ratings-port-ellery.html" % MAIN,
+     "lucaferri10", "Sun, 15 Sep 2024 10:20:00 +0100", None),
+    ("Fans' forum on the stadium plans, Tuesday. Come along! %s/stories/corvaneecho/fans-forum-stadium-plans.html"
+     % MAIN, "elliswright23", "Sun, 15 Sep 2024 19:00:00 +0100", ("corvanefc", "Corvane FC")),
+    ("Quiet one tonight. Big week ahead. \u201cOne game at a time\u201d", "okafor9",
+     "Mon, 23 Sep 2024 21:00:00 +0100", None),
+    ("Who wants tickets for the women's cup tie? [corvanewomen] @corvanewomen", "idrisbello7",
+     "Wed, 04 Sep 2024 12:30:00 +0100", None),
+]
+
 def twitter_feed(relative, title, self_link, tweets, first_id):
     items = []
-    for offset, (text, who, date, retweeted_by) in enumerate(tweets):
+    for offset, (text, who, date, retweeted_by, *rest) in enumerate(tweets):
         status = first_id + offset
         link = "%s/social/status.html?id=%d" % (MAIN, status)
-        description = ("<img src='%s/pictures/avatars/%s.png' width='48' height='48' alt='' /> %s"
-                       % (MAIN, who, html.escape(text)))
+        with_picture = rest[0] if rest else True
+        if with_picture:
+            description = ("<img src='%s/pictures/avatars/%s.png' width='48' height='48' alt='' /> %s"
+                           % (MAIN, who, html.escape(text)))
+        else:
+            description = "<p>%s</p>" % html.escape(text)
         lines = ["    <item>",
                  "      <title>%s</title>" % escape(text),
                  "      <link>%s</link>" % link,
@@ -698,9 +894,13 @@ def twitter():
 
 
 def main():
+    if sys.argv[1:] == ["--audio"]:
+        podcast_audio()
+        return
     story_pages()
     news_feed()
     podcasts()
+    podcast_audio()
     squad()
     videos()
     twitter()

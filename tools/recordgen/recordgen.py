@@ -302,7 +302,9 @@ def record_class(s):
     out += [
         "",
         "public:",
-        f"{i1}{r}() = default;",
+        # Defined in the source: a constructor the compiler sees as user-provided spares
+        # make_shared from zeroing the whole record before constructing it.
+        f"{i1}{r}();",
         f"{i1}static void _initRemoteClassAlias();",
         "",
         "private:",
@@ -513,6 +515,7 @@ def base_source(s):
 def record_source(s):
     r, i1 = s.record, INDENT
     out = [f"// ---- {r} " + "-" * (COLUMNS - 9 - len(r)), ""]
+    out += [f"{r}::{r}() = default;", ""]
     out += function(f"void {r}::_initRemoteClassAlias()", [
         f"{i1}initRemoteClassAliasSingle(&staticRecordClass());",
         f"{i1}initRemoteClassAliasAllRelated();",

@@ -1,0 +1,89 @@
+#include "renderers/PodcastRenderer.h"
+
+#include "valueObjects/Item.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+using namespace platform;
+
+namespace {
+
+QLabel *plainLabel(const char16_t *name, const QString &style, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf16(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+PodcastRenderer::PodcastRenderer(QWidget *parent) : ui::ItemRenderer(parent)
+{
+    // The card is the row's look; no selection or hover background.
+    setAutoDrawBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+
+    m_theContentGroup = new QWidget(this);
+    m_theContentGroup->setObjectName(QStringLiteral("theContentGroup"));
+    auto *column = new QVBoxLayout(m_theContentGroup);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(3);
+    m_lbTitle = plainLabel(u"lbTitle", QStringLiteral("color: #ffffff;"), m_theContentGroup);
+    m_lbTitle->setWordWrap(true);
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(15);
+    m_lbTitle->setFont(titleFont);
+    m_lbDate = plainLabel(u"lbDate", QStringLiteral("color: #b8c4d0; font-size: 11px;"), m_theContentGroup);
+    m_lbDuration =
+        plainLabel(u"lbDuration", QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"),
+                   m_theContentGroup);
+    column->addWidget(m_lbTitle, 1);
+    column->addWidget(m_lbDate);
+    column->addWidget(m_lbDuration);
+
+    auto *card = new QVBoxLayout(this);
+    card->setContentsMargins(24, 10, 24, 10);
+    card->addWidget(m_theContentGroup);
+}
+
+void PodcastRenderer::dataChange()
+{
+    m_entryChanges.reset();
+    if (const auto item = std::dynamic_pointer_cast<Item>(data().record())) {
+        m_entryChanges = listen<PropertyChangeEvent>(*item, [this](const PropertyChangeEvent &e) {
+            const QString &name = e.property();
+            if (name == u"title" || name == u"pubDate" || name == u"itunes_duration")
+                showEntry();
+        });
+    }
+    showEntry();
+}
+
+void PodcastRenderer::showEntry()
+{
+    const auto item = std::dynamic_pointer_cast<Item>(data().record());
+    m_lbTitle->setText(item ? item->title().value_or(QString()) : QString());
+    m_lbDate->setText(item ? item->pubDate().value_or(QString()) : QString());
+    m_lbDuration->setText(item ? item->itunes_duration().value_or(QString()) : QString());
+}
+
+void PodcastRenderer::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = width() * 0.025;
+    const QRectF card = QRectF(rect()).adjusted(margin, 4, -margin, -4);
+    QPainterPath path;
+    path.addRoundedRect(card, 8, 8);
+    p.fillPath(path, QColor(12, 24, 38, 215));
+    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.drawPath(path);
+    // The podcast accent along the card's left edge.
+    p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0x08, 0x7e, 0x8b));
+}

@@ -1,0 +1,296 @@
+// Scrolling the squad list with its pictures loaded, against the news list in the same run:
+// one frame is a scroll step plus a layout and paint of the whole screen (background artwork,
+// list, rows) into an image, over 1,000 rows from top to bottom. Pictures come from a loopback
+// server and are all in the cache before the first frame; the squad runs with 25 portraits
+// shared by the rows (a real squad repeated) and with 1,000 different addresses. Also reported:
+// the pictures' memory (decoded bytes in the cache, rows' scaled copies, and the process's
+// resident growth while the pictures were loaded).
+#include "AppContext.h"
+#include "background.h"
+#include "renderers/newsRenderer.h"
+#include "renderers/playerRenderer.h"
+#include "support/LoopbackServer.h"
+#include "valueObjects/Item.h"
+#include "valueObjects/Player.h"
+#include "views/Squad.h"
+
+#include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/NetworkAccess.h"
+#include "platform/ui/ImageCache.h"
+#include "platform/ui/List.h"
+#include "platform/ui/UrlImage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+using namespace platform;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Rows = 1000;
+constexpr QSize Screen(480, 704); // the tab's view area in the 480x800 window
+constexpr double Step = 32;       // layout units per frame: a brisk scroll
+
+long residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// Runs the event loop until done() holds, for at most the given time.
+bool runUntil(const std::function<bool()> &done, int ms = 60000)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    poll.start(2);
+    loop.exec();
+    return done();
+}
+
+// The loopback server answers every path with one of the sample portraits.
+struct PictureServer {
+    PictureServer()
+    {
+        QFile portrait(
+            QDir(QStringLiteral(CORVANE_SOURCE_DIR)).filePath(u"sample-content/pictures/squad/9.jpg"_s));
+        portrait.open(QIODevice::ReadOnly);
+        server.setDefaultReply({.body = portrait.readAll(), .contentType = "image/jpeg"});
+    }
+    testsupport::LoopbackServer server;
+};
+
+QList<Value> players(const PictureServer &pictures, int distinctPictures)
+{
+    QList<Value> out;
+    out.reserve(Rows);
+    for (int i = 0; i < Rows; ++i) {
+        auto p = std::make_shared<Player>();
+        p->firstname(QStringLiteral("Player"));
+        p->surname(QStringLiteral("Number %1").arg(i));
+        p->position(QStringLiteral("Midfielder"));
+        p->squadno(QString::number(i % 99 + 1));
+        p->nationality(QStringLiteral("England"));
+        p->playerimg(pictures.server.url(QStringLiteral("/pictures/squad/%1.jpg").arg(i % distinctPictures))
+                         .toString());
+        p->playerprofile(pictures.server.url(QStringLiteral("/squad/%1.html").arg(i)).toString());
+        out << Value(RecordPtr(p));
+    }
+    return out;
+}
+
+QList<Value> stories()
+{
+    QList<Value> out;
+    out.reserve(Rows);
+    for (int i = 0; i < Rows; ++i) {
+        auto item = std::make_shared<Item>();
+        item->title(
+            QStringLiteral("Story %1: the manager talks about the weekend&#39;s match at home").arg(i));
+        item->description(QStringLiteral("Harbour Gazette"));
+        item->pubDate(QStringLiteral("Mon, 23 Sep 2024 18:00:00 +0100"));
+        out << Value(RecordPtr(item));
+    }
+    return out;
+}
+
+// Loads every picture address of the players into the cache, as scrolling once would.
+void preload(ui::ImageCache &cache, const QList<Value> &entries)
+{
+    std::vector<ui::ImageCache::Ticket> tickets;
+    for (const Value &entry : entries) {
+        const auto p = std::dynamic_pointer_cast<Player>(entry.record());
+        const auto url = ui::ImageCache::loadableUrl(p->playerimg());
+        if (url && cache.cached(*url).isNull())
+            tickets.push_back(cache.load(*url, [](const QImage &) {}));
+    }
+    runUntil([&] { return cache.loadingCount() == 0; });
+}
+
+struct FrameStats {
+    std::vector<double> frames;
+    void report(benchmark::State &state)
+    {
+        std::sort(frames.begin(), frames.end());
+        double sum = 0;
+        for (double f : frames)
+            sum += f;
+        state.counters["mean_ms"] = sum / double(frames.size()) * 1000;
+        state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
+        state.counters["slowest_ms"] = frames.back() * 1000;
+        state.counters["over_16ms"] =
+            double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.016; }));
+    }
+};
+
+// One pass of frames over a screen whose list is `list`, rendering `screen` each frame.
+void scrollPass(benchmark::State &state, QWidget &screen, ui::List &list, int dpr, FrameStats &stats,
+                const std::function<void()> &afterStep = {})
+{
+    QImage image(screen.size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    const double bottom = list.maxVerticalScrollPosition();
+    stats.frames.reserve(std::size_t(bottom / Step) + 2);
+    double position = 0;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        list.setVerticalScrollPosition(position);
+        image.fill(Qt::transparent);
+        screen.render(&image);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        state.SetIterationTime(seconds);
+        stats.frames.push_back(seconds);
+        benchmark::DoNotOptimize(image.constBits());
+        if (afterStep)
+            afterStep();
+        position = position >= bottom ? 0 : std::min(bottom, position + Step);
+    }
+}
+
+// Squad: the real view (background artwork, list, playerRenderer rows with UrlImage).
+void BM_SquadScroll(benchmark::State &state)
+{
+    const int distinct = int(state.range(0));
+    const int dpr = int(state.range(1));
+    PictureServer pictures;
+    rpc::NetworkAccess network;
+    ui::ImageCache cache(network);
+    cache.setMaxBytes(qint64(state.range(2)) * 1024 * 1024);
+    AppContext context;
+    context.settings = AppSettings::defaults();
+    context.network = &network;
+    context.images = &cache;
+
+    const QList<Value> entries = players(pictures, distinct);
+    const long before = residentBytes();
+    preload(cache, entries);
+    const long afterLoad = residentBytes();
+
+    Squad view(context);
+    view.resize(Screen);
+    view.show();
+    view.lsSquad()->setDataProvider(std::make_shared<collections::ArrayCollection>(entries));
+
+    int missing = 0;
+    const int sentBefore = cache.requestsSent();
+    FrameStats stats;
+    scrollPass(state, view, *view.lsSquad(), dpr, stats, [&] {
+        for (int i = 0; i < view.lsSquad()->length(); ++i) {
+            if (auto *r = qobject_cast<playerRenderer *>(view.lsSquad()->rendererAt(i));
+                r && !r->theImage()->hasPicture())
+                ++missing;
+        }
+    });
+    stats.report(state);
+
+    qint64 scaledBytes = 0;
+    for (auto *image : view.findChildren<ui::UrlImage *>())
+        scaledBytes += qint64(image->width()) * image->height() * 4 * dpr * dpr;
+    state.counters["cache_MB"] = double(cache.cachedBytes()) / (1024.0 * 1024.0);
+    state.counters["cached_pictures"] = cache.cachedCount();
+    state.counters["encoded_MB"] = double(cache.encodedBytes()) / (1024.0 * 1024.0);
+    state.counters["rows_scaled_kB"] = double(scaledBytes) / 1024.0;
+    state.counters["resident_growth_MB"] = double(afterLoad - before) / (1024.0 * 1024.0);
+    state.counters["rows_without_picture"] = missing;
+    state.counters["requests_while_scrolling"] = cache.requestsSent() - sentBefore;
+    state.counters["renderers"] = view.lsSquad()->rendererCount();
+}
+
+// News: the real newsRenderer rows in a list over the same background artwork.
+void BM_NewsScroll(benchmark::State &state)
+{
+    const int dpr = int(state.range(0));
+    QWidget screen;
+    screen.resize(Screen);
+    auto *back = new background(&screen);
+    back->setGeometry(screen.rect());
+    auto *list = new ui::List(&screen);
+    list->setGeometry(screen.rect());
+    list->setItemRenderer<newsRenderer>();
+    list->setRowHeight(newsRenderer::RowHeight);
+    const long before = residentBytes();
+    list->setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
+    screen.show();
+    FrameStats stats;
+    scrollPass(state, screen, *list, dpr, stats);
+    stats.report(state);
+    state.counters["resident_growth_MB"] = double(residentBytes() - before) / (1024.0 * 1024.0);
+    state.counters["renderers"] = list->rendererCount();
+}
+
+// The background artwork alone, drawn into the screen's size: a part of every frame above.
+void BM_BackgroundOnly(benchmark::State &state)
+{
+    const int dpr = int(state.range(0));
+    background back;
+    back.resize(Screen);
+    back.show();
+    QImage image(Screen * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        back.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_BackgroundOnly)->ArgNames({"dpr"})->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+constexpr std::int64_t framesFor(int rowHeight)
+{
+    return std::int64_t((Rows * rowHeight - 704) / Step) + 1;
+}
+
+BENCHMARK(BM_NewsScroll)
+    ->ArgNames({"dpr"})
+    ->Arg(1)
+    ->Arg(2)
+    ->Iterations(framesFor(newsRenderer::RowHeight))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SquadScroll)
+    ->ArgNames({"pictures", "dpr", "budget_MB"})
+    ->Args({25, 1, 48})
+    ->Args({25, 2, 48})
+    ->Args({1000, 1, 48})
+    ->Args({1000, 1, 96})
+    ->Iterations(framesFor(playerRenderer::RowHeight))
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The audio engine behind sounds: one stream per loaded address, with at most one playback of it.
+// QtMultimedia serves it in the app (QtMultimediaBackend); tests give a fake.
+
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace platform::media {
+
+class AudioStream {
+public:
+    // What the stream reports, on the event loop; any of them may be unset.
+    struct Handlers {
+        std::function<void()> loaded; // the length is known
+        std::function<void()> failed; // the stream cannot be loaded or played
+        std::function<void()> ended;  // the playback reached the end of the stream
+    };
+
+    virtual ~AudioStream() = default; // stops the playback and abandons the load
+
+    void setHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
+
+    // Plays from the offset, in place of the current playback.
+    virtual void start(qint64 offsetMs) = 0;
+    // Stops the playback; the stream stays loaded for the next start.
+    virtual void halt() = 0;
+    [[nodiscard]] virtual bool isPlaying() const = 0;
+    [[nodiscard]] virtual qint64 positionMs() const = 0;
+    // 0 while unknown.
+    [[nodiscard]] virtual qint64 lengthMs() const = 0;
+
+protected:
+    void reportLoaded() const
+    {
+        if (m_handlers.loaded)
+            m_handlers.loaded();
+    }
+    void reportFailed() const
+    {
+        if (m_handlers.failed)
+            m_handlers.failed();
+    }
+    void reportEnded() const
+    {
+        if (m_handlers.ended)
+            m_handlers.ended();
+    }
+
+private:
+    Handlers m_handlers;
+};
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // A new stream of the address; it starts loading at once.
+    [[nodiscard]] virtual std::unique_ptr<AudioStream> open(const QUrl &url) = 0;
+};
+
+} // namespace platform::media

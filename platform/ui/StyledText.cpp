@@ -1,0 +1,82 @@
+#include "platform/ui/StyledText.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+#include <utility>
+#include <vector>
+
+namespace platform::ui {
+
+namespace {
+
+// The document answers every resource with nothing, before the default loader (which reads
+// local files and Qt resources) could run.
+class ClosedDocument final : public QTextDocument {
+public:
+    using QTextDocument::QTextDocument;
+    int refused = 0;
+
+protected:
+    QVariant loadResource(int, const QUrl &) override
+    {
+        ++refused;
+        return {};
+    }
+};
+
+} // namespace
+
+StyledText::StyledText(QWidget *parent) : QTextEdit(parent)
+{
+    setDocument(new ClosedDocument(this));
+    setReadOnly(true);
+    setAcceptRichText(true);
+    // Selectable, but links are neither followed nor even reachable by keyboard.
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFrameShape(QFrame::NoFrame);
+    setAttribute(Qt::WA_TranslucentBackground);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; color: #ffffff; }"));
+}
+
+void StyledText::setHtmlFragment(const QString &html)
+{
+    // Parsed into a document that is never laid out, so that nothing is drawn from it yet: Qt's
+    // image handler, when a refused image comes to be drawn, reads the file itself. Images are
+    // therefore taken out before the text reaches the shown document.
+    ClosedDocument parsed;
+    parsed.setHtml(html);
+    m_refused += parsed.refused;
+    std::vector<std::pair<int, int>> images;
+    for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && fragment.charFormat().isImageFormat())
+                images.emplace_back(fragment.position(), fragment.length());
+        }
+    }
+    QTextCursor cutter(&parsed);
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+        cutter.setPosition(it->first);
+        cutter.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        cutter.removeSelectedText();
+    }
+    document()->clear();
+    QTextCursor(document()).insertFragment(QTextDocumentFragment(&parsed));
+}
+
+int StyledText::refusedResources() const
+{
+    const auto *doc = dynamic_cast<const ClosedDocument *>(document());
+    return m_refused + (doc ? doc->refused : 0);
+}
+
+QVariant StyledText::loadResource(int, const QUrl &)
+{
+    return {};
+}
+
+} // namespace platform::ui
