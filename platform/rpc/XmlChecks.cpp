@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -39,17 +40,101 @@ Encoding encodingOf(const unsigned char *d, std::size_t size)
     return {};
 }
 
-// After an "&": "#0;", "#000;", "#x0;" and the like.
-bool referencesNul(const char *p, const char *end)
+// The reply as code units of its encoding.
+struct Units {
+    const unsigned char *data;
+    std::size_t count;
+    unsigned width;
+    bool bigEndian;
+
+    [[nodiscard]] std::uint32_t operator[](std::size_t i) const
+    {
+        if (width == 1)
+            return data[i];
+        const unsigned char *p = data + i * width;
+        std::uint32_t v = 0;
+        for (unsigned b = 0; b < width; ++b)
+            v |= std::uint32_t(p[bigEndian ? width - 1 - b : b]) << (8 * b);
+        return v;
+    }
+    [[nodiscard]] bool startsWith(std::size_t i, const char *text) const
+    {
+        for (; *text; ++text, ++i)
+            if (i >= count || (*this)[i] != std::uint32_t(std::uint8_t(*text)))
+                return false;
+        return true;
+    }
+    // The position just after the next `text` from i, or count when there is none.
+    [[nodiscard]] std::size_t after(std::size_t i, const char *text) const
+    {
+        const std::size_t length = std::strlen(text);
+        for (; i < count; ++i)
+            if (startsWith(i, text))
+                return i + length;
+        return count;
+    }
+};
+
+// After an "&" at i: "#0;", "#000;", "#x0;" and the like.
+bool referencesNul(const Units &u, std::size_t i)
 {
-    if (p == end || *p++ != '#')
+    if (++i >= u.count || u[i] != '#')
         return false;
-    if (p != end && *p == 'x')
-        ++p;
-    const char *digits = p;
-    while (p != end && *p == '0')
-        ++p;
-    return p > digits && p != end && *p == ';';
+    if (++i < u.count && u[i] == 'x')
+        ++i;
+    const std::size_t digits = i;
+    while (i < u.count && u[i] == '0')
+        ++i;
+    return i > digits && i < u.count && u[i] == ';';
+}
+
+// Past a document type declaration that starts at i: its internal subset, quoted texts,
+// comments and processing instructions included. pugixml reads none of it.
+std::size_t afterDoctype(const Units &u, std::size_t i)
+{
+    int depth = 0;
+    for (i += 2; i < u.count; ++i) {
+        const std::uint32_t c = u[i];
+        if (c == '<' && u.startsWith(i, "<!--")) {
+            i = u.after(i + 4, "-->") - 1;
+        } else if (c == '<' && u.startsWith(i, "<?")) {
+            i = u.after(i + 2, "?>") - 1;
+        } else if (c == '"' || c == '\'') {
+            const std::uint32_t quote = c;
+            while (++i < u.count && u[i] != quote) {
+            }
+        } else if (c == '[') {
+            ++depth;
+        } else if (c == ']') {
+            --depth;
+        } else if (c == '>' && depth <= 0) {
+            return i + 1;
+        }
+    }
+    return u.count;
+}
+
+// The position of a reference to NUL in text or attribute values, where pugixml would decode
+// it; CDATA sections, comments, processing instructions and the document type are literal.
+std::optional<std::size_t> nulReference(const Units &u)
+{
+    for (std::size_t i = 0; i < u.count; ++i) {
+        const std::uint32_t c = u[i];
+        if (c == '&') {
+            if (referencesNul(u, i))
+                return i;
+        } else if (c == '<' && i + 1 < u.count && (u[i + 1] == '!' || u[i + 1] == '?')) {
+            if (u.startsWith(i, "<!--"))
+                i = u.after(i + 4, "-->") - 1;
+            else if (u.startsWith(i, "<![CDATA["))
+                i = u.after(i + 9, "]]>") - 1;
+            else if (u[i + 1] == '?')
+                i = u.after(i + 2, "?>") - 1;
+            else
+                i = afterDoctype(u, i) - 1;
+        }
+    }
+    return std::nullopt;
 }
 
 bool badName(const char *name)
@@ -66,45 +151,26 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
 {
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     const Encoding e = encodingOf(d, size);
+    const Units units{d + e.skip, (size - std::min(size, e.skip)) / e.width, e.width, e.bigEndian};
+    const auto at = [&](std::size_t unit) { return qint64(e.skip + unit * e.width); };
     if (e.width == 1) {
-        // The common case, in two fast passes: a NUL byte, then each "&".
         if (const void *nul = std::memchr(data, 0, size))
             return QStringLiteral("The reply holds a NUL character at byte %1")
                 .arg(qint64(static_cast<const char *>(nul) - data));
+        // Most replies hold no "&#" at all: then there is nothing more to look for.
+        bool reference = false;
         for (const char *p = data, *end = data + size;
-             (p = static_cast<const char *>(std::memchr(p, '&', std::size_t(end - p)))); ++p) {
-            if (referencesNul(p + 1, end))
-                return QStringLiteral("The reply refers to a NUL character at byte %1").arg(qint64(p - data));
-        }
-        return std::nullopt;
+             !reference && (p = static_cast<const char *>(std::memchr(p, '&', std::size_t(end - p)))); ++p)
+            reference = p + 1 < end && p[1] == '#';
+        if (!reference)
+            return std::nullopt;
+    } else {
+        for (std::size_t i = 0; i < units.count; ++i)
+            if (units[i] == 0)
+                return QStringLiteral("The reply holds a NUL character at byte %1").arg(at(i));
     }
-    const std::size_t units = (size - e.skip) / e.width;
-    const auto unit = [&](std::size_t i) -> std::uint32_t {
-        const unsigned char *p = d + e.skip + i * e.width;
-        std::uint32_t v = 0;
-        for (unsigned b = 0; b < e.width; ++b)
-            v |= std::uint32_t(p[e.bigEndian ? e.width - 1 - b : b]) << (8 * b);
-        return v;
-    };
-    for (std::size_t i = 0; i < units; ++i) {
-        const std::uint32_t c = unit(i);
-        if (c == 0)
-            return QStringLiteral("The reply holds a NUL character at byte %1")
-                .arg(qint64(e.skip + i * e.width));
-        if (c != '&' || i + 2 >= units || unit(i + 1) != '#')
-            continue;
-        // "&#0;", "&#000;", "&#x0;": a reference to NUL.
-        std::size_t j = i + 2;
-        const bool hex = unit(j) == 'x';
-        if (hex)
-            ++j;
-        const std::size_t digits = j;
-        while (j < units && unit(j) == '0')
-            ++j;
-        if (j > digits && j < units && unit(j) == ';')
-            return QStringLiteral("The reply refers to a NUL character at byte %1")
-                .arg(qint64(e.skip + i * e.width));
-    }
+    if (const std::optional<std::size_t> i = nulReference(units))
+        return QStringLiteral("The reply refers to a NUL character at byte %1").arg(at(*i));
     return std::nullopt;
 }
 

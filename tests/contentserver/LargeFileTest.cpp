@@ -164,4 +164,33 @@ TEST_F(LargeFile, StalledDownloadsHoldNeitherTheFileNorOtherRequests)
     EXPECT_LT(serverPeakMemory(), FileSize / 4);
 }
 
+// Requests sent one after the other on one connection are answered in their order, each reply
+// whole: the next one waits until the body of a file has gone out.
+TEST_F(LargeFile, RepliesOnOneConnectionComeInOrder)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, m_server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("GET /big.mp3 HTTP/1.1\r\nHost: x\r\nRange: bytes=-2000000\r\n\r\n"
+                 "GET /config.php?clubid=49 HTTP/1.1\r\nHost: x\r\n\r\n"
+                 "HEAD /big.mp3 HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray received;
+    const QByteArray config = "<c><title>" + m_server.mainBase().toUtf8() + "</title></c>";
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] {
+            received += socket.readAll();
+            return received.endsWith("Content-Length: 314572800\r\n\r\n");
+        },
+        30000));
+    const qsizetype firstBody = received.indexOf("\r\n\r\n") + 4;
+    ASSERT_GT(firstBody, 4);
+    EXPECT_TRUE(received.startsWith("HTTP/1.1 206 "));
+    EXPECT_TRUE(received.left(firstBody).contains("Content-Range: bytes 312572800-314572799/314572800"));
+    const QByteArray body = received.mid(firstBody, 2000000);
+    EXPECT_TRUE(body.endsWith("tail"));
+    const QByteArray rest = received.mid(firstBody + 2000000);
+    EXPECT_TRUE(rest.startsWith("HTTP/1.1 200 ")) << rest.left(40).toStdString();
+    EXPECT_TRUE(rest.contains("\r\n\r\n" + config + "HTTP/1.1 200 "));
+}
+
 } // namespace

@@ -311,10 +311,13 @@ TEST(XmlMapping, NulCharactersAndEmptyPrefixesAreNotXml)
     ASSERT_TRUE(feedReply.fault);
     EXPECT_EQ(feedReply.fault->faultCode, FaultCode::NotXml);
 
-    // References that only look alike, and a reply in UTF-16 without a NUL, still map.
-    const auto config = mapOne("<c><title>&#10;&#x30;&#48;0&amp;#0;</title></c>", configClass());
+    // References that only look alike, references where nothing is decoded (CDATA, comments,
+    // processing instructions, the document type), and a reply in UTF-16 without a NUL, still map.
+    const auto config = mapOne("<!DOCTYPE c [<!ENTITY e \"&#0;\"><!-- it's &#0; -->]><?pi &#0;?>"
+                               "<c><!-- &#0; --><title>&#10;&#x30;&#48;0&amp;#0;<![CDATA[&#0;]]></title></c>",
+                               configClass());
     ASSERT_TRUE(config);
-    EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("\n000&#0;"));
+    EXPECT_EQ(config->text(QStringLiteral("title")), QStringLiteral("\n000&#0;&#0;"));
     const QString wide = QStringLiteral("<c><title>wide</title></c>");
     QByteArray utf16("\xff\xfe", 2);
     utf16.append(reinterpret_cast<const char *>(wide.utf16()), wide.size() * 2);
