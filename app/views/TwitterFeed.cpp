@@ -132,7 +132,7 @@ void TwitterFeed::btToggleFeeds_clickHandler()
 
 bool TwitterFeed::isAwaitedReply(Feed feed, const rpc::AsyncTokenPtr &token) const
 {
-    return feed == feedShownBy(m_btToggleFeeds->text()) && token && token == holder(feed).token();
+    return feed == feedShownBy(m_btToggleFeeds->text()) && holder(feed).isLatest(token);
 }
 
 void TwitterFeed::twitter_resultHandler(const rpc::ResultEvent &event, Feed feed)
