@@ -1,6 +1,7 @@
 // The sample content as the app will see it through the server: complete, consistent, and
 // with every address it names really served.
 #include "ServerFixture.h"
+#include "support/TestRecords.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -83,31 +84,7 @@ std::optional<Element> parse(const QByteArray &body, QString *error)
     return root;
 }
 
-const QStringList clubConfigFields = {
-    QStringLiteral("title"),
-    QStringLiteral("categoryMetaId"),
-    QStringLiteral("categoryId"),
-    QStringLiteral("clubName"),
-    QStringLiteral("podcastUrl"),
-    QStringLiteral("forumTitle"),
-    QStringLiteral("forumUrl"),
-    QStringLiteral("twitterHashtag"),
-    QStringLiteral("twitterPlayerList"),
-    QStringLiteral("twitterMatchday"),
-    QStringLiteral("mainColour1"),
-    QStringLiteral("mainColour2"),
-    QStringLiteral("subColour1"),
-    QStringLiteral("subColour2"),
-    QStringLiteral("bannerAdId"),
-    QStringLiteral("interstitialAdId"),
-    QStringLiteral("iOSBannerAdId"),
-    QStringLiteral("iOSInterstitialAdId"),
-    QStringLiteral("newsSources"),
-    QStringLiteral("newsSourceNames"),
-    QStringLiteral("leagueTitle"),
-    QStringLiteral("liveScoresUrl"),
-    QStringLiteral("liveTableUrl"),
-};
+const QStringList &clubConfigFields = testsupport::configPropertyNames();
 
 class SampleContentTest : public ServedSampleSuite {
 protected:

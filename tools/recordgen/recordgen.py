@@ -407,7 +407,7 @@ def base_source(s):
     for p in s.properties:
         element = f"&elementClassOf<{p.type}>" if p.holds_record else "nullptr"
         specs.append(f'{i2}{{u"{p.name}", PropertyKind::{p.kind}, u"{p.type}", {element}}},')
-    # The spec list reads best one property a line; a trailing comma keeps clang-format to that.
+    # The property list reads best one property a line; a trailing comma keeps clang-format to that.
     body = [f"{i1}static const PropertySpec specs[] = {{"] + specs + [f"{i1}}};"]
     body += call(i1, "static const RecordSchema s", [f'u"{r}"_s', f"&createRecord<{r}>",
                                                      f"&{r}::initRemoteClassAliasSingleChild", "specs"])
