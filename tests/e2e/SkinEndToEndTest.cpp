@@ -305,6 +305,7 @@ TEST_F(SkinEndToEnd, MatchDayLiveScoresAndLiveTable)
     EXPECT_EQ(matchDay->btLiveScores()->text(), u"Live Scores");
     EXPECT_EQ(matchDay->btLiveTable()->text(), u"Live Table");
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("matchday-scores.png")).isEmpty());
+    const QImage scoresShown = app->grab().toImage();
     const QRect placed = matchDay->webView()->viewPort();
 
     // The page already shown: nothing happens.
@@ -319,6 +320,8 @@ TEST_F(SkinEndToEnd, MatchDayLiveScoresAndLiveTable)
     ASSERT_NO_FATAL_FAILURE(waitForPage(matchDay, QStringLiteral("Coastal League: table")));
     EXPECT_EQ(matchDay->webView()->viewPort(), placed);
     EXPECT_EQ(matchDay->webView()->location(), context.clubConfig.theConfig->liveTableUrl());
+    // The native view paints the new page a few frames after it completes.
+    EXPECT_TRUE(waitUntil([&] { return app->grab().toImage() != scoresShown; }, 3000));
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("matchday-table.png")).isEmpty());
 
     tap(matchDay->btLiveScores());
