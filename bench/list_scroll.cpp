@@ -1,6 +1,7 @@
 // Scrolling the list: one frame is a scroll step plus a layout and paint of the whole list
 // into an image, over 1,000 rows from top to bottom. Rows are like the news list's: a framed
 // box with a title and a source line.
+#include "common/ScrollFrames.h"
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/ItemRenderer.h"
 #include "platform/ui/List.h"
@@ -99,23 +100,8 @@ void BM_ListScrollFrame(benchmark::State &state)
     list.show();
     QImage image(Viewport * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
-    const double bottom = list.maxVerticalScrollPosition();
-
     std::vector<double> frames;
-    frames.reserve(std::size_t(bottom / Step) + 2);
-    double position = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        list.setVerticalScrollPosition(position);
-        image.fill(Qt::transparent);
-        list.render(&image);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
-        benchmark::DoNotOptimize(image.constBits());
-        position = position >= bottom ? 0 : std::min(bottom, position + Step);
-    }
+    bench::timeScrollFrames(state, list, list, image, Step, frames);
     std::sort(frames.begin(), frames.end());
     state.counters["slowest_ms"] = frames.back() * 1000;
     state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
@@ -160,13 +146,5 @@ BENCHMARK(BM_ListScrollLayoutOnly)->Iterations(PassFrames)->Unit(benchmark::kMic
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -7,6 +7,7 @@
 // resident growth while the pictures were loaded).
 #include "AppContext.h"
 #include "background.h"
+#include "common/ScrollFrames.h"
 #include "renderers/newsRenderer.h"
 #include "renderers/playerRenderer.h"
 #include "support/LoopbackServer.h"
@@ -151,23 +152,7 @@ void scrollPass(benchmark::State &state, QWidget &screen, ui::List &list, int dp
 {
     QImage image(screen.size() * dpr, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
-    const double bottom = list.maxVerticalScrollPosition();
-    stats.frames.reserve(std::size_t(bottom / Step) + 2);
-    double position = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        list.setVerticalScrollPosition(position);
-        image.fill(Qt::transparent);
-        screen.render(&image);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        stats.frames.push_back(seconds);
-        benchmark::DoNotOptimize(image.constBits());
-        if (afterStep)
-            afterStep();
-        position = position >= bottom ? 0 : std::min(bottom, position + Step);
-    }
+    bench::timeScrollFrames(state, list, screen, image, Step, stats.frames, afterStep);
 }
 
 // Squad: the real view (background artwork, list, playerRenderer rows with UrlImage).
@@ -284,13 +269,5 @@ BENCHMARK(BM_SquadScroll)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // tweets like the feeds' (mentions, bracket tags, web addresses, curly quotes, plain ones),
 // and one frame of scrolling 1,000 tweet rows (scroll step, row hand-overs, paint).
 #include "AppContext.h"
+#include "common/ScrollFrames.h"
 #include "renderers/TweetTag.h"
 #include "renderers/tweetRenderer.h"
 #include "valueObjects/TwitterPlayerItem.h"
@@ -134,21 +135,8 @@ void BM_TweetRowsScrollFrame(benchmark::State &state)
     list.setDataProvider(tweetRecords());
     list.show();
     QImage image(Viewport, QImage::Format_ARGB32_Premultiplied);
-    const double bottom = list.maxVerticalScrollPosition();
     std::vector<double> frames;
-    double position = 0;
-    for (auto _ : state) {
-        const auto begin = std::chrono::steady_clock::now();
-        list.setVerticalScrollPosition(position);
-        image.fill(Qt::transparent);
-        list.render(&image);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-        state.SetIterationTime(seconds);
-        frames.push_back(seconds);
-        benchmark::DoNotOptimize(image.constBits());
-        position = position >= bottom ? 0 : std::min(bottom, position + Step);
-    }
+    bench::timeScrollFrames(state, list, list, image, Step, frames);
     std::sort(frames.begin(), frames.end());
     state.counters["slowest_ms"] = frames.back() * 1000;
     state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
@@ -162,13 +150,5 @@ BENCHMARK(BM_TweetRowsScrollFrame)->Iterations(PassFrames)->UseManualTime()->Uni
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }
