@@ -363,8 +363,10 @@ TEST_F(NewsEndToEnd, PullingTheListDownAsksForTheNewsOnceMoreAndClosesTheStripOn
 
     ASSERT_TRUE(waitUntil([this] { return server.requestCount(NewsTarget) == 2; }));
     ASSERT_TRUE(waitUntil([&] {
+        // The indicator itself goes one frame after the strip closes (a hidden strip alone
+        // already makes it invisible).
         return !view->refreshing() && !list->isSpringingBack() && view->stripHeight() == 0 &&
-               !view->biRefresh()->isVisible();
+               view->biRefresh()->isHidden();
     }));
     EXPECT_FALSE(view->gpRefresh()->isVisible());
     EXPECT_EQ(view->liRefresh()->text(), CorvaneHomeView::ReleaseText);
