@@ -204,6 +204,19 @@ int Corvane::main(int argc, char **argv)
 
     Corvane window(context);
     push.setNoteHost(&window);
+    // CORVANE_STARTUP_PROBE=1 prints one line when the club configuration is applied (input is
+    // enabled by then), =exit also quits: the process start-up benchmark times that moment.
+    const QByteArray probe = qgetenv("CORVANE_STARTUP_PROBE");
+    platform::Subscription probeSubscription;
+    if (!probe.isEmpty()) {
+        probeSubscription = listenProperty(context.clubConfig, ClubConfig::TheConfigProperty,
+                                           [exit = probe == "exit"](const PropertyChangeEvent &) {
+                                               std::fputs("corvane: configuration applied\n", stdout);
+                                               std::fflush(stdout);
+                                               if (exit)
+                                                   QCoreApplication::exit(0);
+                                           });
+    }
     window.resize(480, 800);
     window.start();
     return app.exec();
