@@ -22,7 +22,7 @@
 #include "platform/extensions/LaunchEvents.h"
 #include "platform/extensions/LocalPush.h"
 #include "platform/extensions/RatePrompt.h"
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/media/AudioModule.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
@@ -190,7 +190,8 @@ int Corvane::main(int argc, char **argv)
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
-    media::QtMultimediaBackend audio;
+    // The audio engine is loaded with the first sound.
+    media::ModuleAudioBackend audio;
     extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
     extensions::LaunchEvents launch;
     launch.launch(settings.launchArguments);

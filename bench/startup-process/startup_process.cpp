@@ -7,12 +7,13 @@
 // the program's "configuration applied" line (the app prints it with CORVANE_STARTUP_PROBE=1).
 //
 //     bench_startup_process [--rounds N] [--warmup N] [--app LABEL=PATH]... [--display]
-//                           [--callgrind] [benchmark flags]
+//                           [--callgrind] [--callgrind-out DIR] [benchmark flags]
 //
 // --app adds a build of the app to compare (the default is this build's corvane); --display keeps
 // the environment's display (run it under xvfb-run) instead of the offscreen platform;
 // --callgrind also counts each program's instructions until it idles waiting for the configuration
-// reply (held back for the count), under valgrind's callgrind.
+// reply (held back for the count), under valgrind's callgrind; --callgrind-out keeps the counts
+// there as callgrind.out.LABEL, for callgrind_annotate.
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ struct Options {
     int warmup = 2;
     bool display = false;
     bool callgrind = false;
+    QString callgrindOut; // where the counts are kept, for callgrind_annotate
     std::vector<Program> programs;
 };
 
@@ -148,7 +150,10 @@ public:
     std::optional<qint64> countInstructions(const Program &program, QString *error)
     {
         QTemporaryDir out;
-        const QString file = out.filePath(QStringLiteral("callgrind.out"));
+        const QString file = g_options.callgrindOut.isEmpty()
+                                 ? out.filePath(QStringLiteral("callgrind.out"))
+                                 : QDir(g_options.callgrindOut)
+                                       .absoluteFilePath(QStringLiteral("callgrind.out.") + program.label);
         QProcess process;
         prepare(process, program,
                 {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + file});
@@ -387,6 +392,10 @@ bool parseOptions(int argc, char **argv)
             g_options.display = true;
         } else if (arg == "--callgrind") {
             g_options.callgrind = true;
+        } else if (arg == "--callgrind-out" && hasValue) {
+            g_options.callgrind = true;
+            g_options.callgrindOut = QString::fromLocal8Bit(argv[++i]);
+            QDir().mkpath(g_options.callgrindOut);
         } else if (arg == "--app" && hasValue) {
             const QString spec = QString::fromLocal8Bit(argv[++i]);
             const qsizetype eq = spec.indexOf(u'=');

@@ -16,7 +16,7 @@
 #include "views/PlayPodcast.h"
 
 #include "platform/extensions/Analytics.h"
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/media/AudioModule.h"
 #include "platform/media/Sound.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/List.h"
@@ -90,7 +90,7 @@ protected:
     rpc::NetworkAccess network;
     testsupport::FakeSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    media::QtMultimediaBackend audio;
+    media::ModuleAudioBackend audio; // as the app plays: the engine loaded with the first sound
     AppContext context;
     std::unique_ptr<Corvane> app;
 };

@@ -6,7 +6,7 @@
 #include "support/Wait.h"
 
 #include "platform/media/MediaEvents.h"
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/multimedia/QtMultimediaBackend.h"
 #include "platform/media/Sound.h"
 
 #include <gtest/gtest.h>
