@@ -6,8 +6,8 @@
 #include "support/Wait.h"
 
 #include "platform/media/MediaEvents.h"
-#include "platform/multimedia/QtMultimediaBackend.h"
 #include "platform/media/Sound.h"
+#include "platform/multimedia/QtMultimediaBackend.h"
 
 #include <gtest/gtest.h>
 
