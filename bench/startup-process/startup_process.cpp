@@ -365,10 +365,10 @@ void BM_CallgrindToRequest(benchmark::State &state)
             counts[program.label] = *count;
         }
     }
-    const double anchor = double(counts[g_options.programs.front().label]);
+    const auto anchor = double(counts[g_options.programs.front().label]);
     std::printf("\n%-10s %16s %9s\n", "program", "Ir to request", "x anchor");
     for (const Program &program : g_options.programs) {
-        const double count = double(counts[program.label]);
+        const auto count = double(counts[program.label]);
         state.counters[counterName(program.label, "Ir_M")] = count / 1e6;
         std::printf("%-10s %16lld %9.2f\n", qPrintable(program.label), qint64(count), count / anchor);
     }

@@ -145,8 +145,8 @@ TEST_F(PodcastsEndToEnd, TheListThenThePlayerWithItsPositionAdvancingThenLeaving
     const int target = slider->value();
     EXPECT_NEAR(target, 89, 8);
     EXPECT_EQ(view->seconds(), target);
-    ASSERT_TRUE(
-        waitUntil([&] { return view->channel() && view->channel()->position() > target * 1000; }, 8000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->channel() && view->channel()->position() > qint64(target) * 1000; }, 8000));
     EXPECT_LT(view->channel()->position(), target * 1000 + 3000);
     ASSERT_TRUE(waitUntil([&] { return audioRequests(path) > before; }, 5000))
         << "a byte range from the new place";
