@@ -36,6 +36,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <cstdio>
 
@@ -43,16 +45,26 @@ using namespace platform;
 
 namespace {
 
+// One of our own PNGs, read as a PNG: a reader left to detect the format first loads every image
+// format plugin on the machine (a dozen libraries with theirs) to ask each whether it reads PNG,
+// which the first screen would otherwise pay for.
+QIcon bundledPngIcon(const QString &path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QIcon(QPixmap::fromImage(reader.read()));
+}
+
 QIcon tabIcon(const char16_t *name)
 {
-    return QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+    return bundledPngIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
 }
 
 } // namespace
 
 Corvane::Corvane(AppContext &context, QWidget *parent)
     : ui::TabbedViewNavigatorApplication(parent), m_context(context),
-      m_podcastIcon(QStringLiteral(":/assets/podcastIcon.png"))
+      m_podcastIcon(bundledPngIcon(QStringLiteral(":/assets/podcastIcon.png")))
 {
     setWindowTitle(QStringLiteral("Corvane"));
 
