@@ -11,9 +11,9 @@
 //
 // --app adds a build of the app to compare (the default is this build's corvane); --display keeps
 // the environment's display (run it under xvfb-run) instead of the offscreen platform;
-// --callgrind also counts each program's instructions until it idles waiting for the configuration
-// reply (held back for the count), under valgrind's callgrind; --callgrind-out keeps the counts
-// there as callgrind.out.LABEL, for callgrind_annotate.
+// --callgrind also counts each program's instructions up to its first request and until it idles
+// waiting for the configuration reply (held back for the count), under valgrind's callgrind; --callgrind-out
+// keeps the counts there as callgrind.out.LABEL, for callgrind_annotate.
 #include "support/LoopbackServer.h"
 
 #include <QCoreApplication>
@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -145,18 +146,27 @@ public:
         return sample;
     }
 
-    // Instructions (callgrind's Ir) the program runs until it idles waiting for the configuration
-    // reply, which is held back meanwhile.
-    std::optional<qint64> countInstructions(const Program &program, QString *error)
+    struct Instructions {
+        qint64 toRequest = 0; // up to the first request the program makes
+        qint64 toIdle = 0;    // until it idles waiting for the configuration reply
+    };
+
+    // Instructions (callgrind's Ir) the program runs up to its first request and until it idles
+    // waiting for the configuration reply, which is held back meanwhile.
+    std::optional<Instructions> countInstructions(const Program &program, QString *error)
     {
         QTemporaryDir out;
         const QString file = g_options.callgrindOut.isEmpty()
                                  ? out.filePath(QStringLiteral("callgrind.out"))
                                  : QDir(g_options.callgrindOut)
                                        .absoluteFilePath(QStringLiteral("callgrind.out.") + program.label);
+        for (const QString &old : QDir(QFileInfo(file).path()).entryList({QFileInfo(file).fileName() + u'*'}))
+            QFile::remove(QDir(QFileInfo(file).path()).filePath(old));
         QProcess process;
+        // Every request goes through createRequest: the counts before the first one are dumped apart.
         prepare(process, program,
-                {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + file});
+                {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + file,
+                 QStringLiteral("--dump-before=QNetworkAccessManager::createRequest*")});
         m_server.setReply(ConfigPath, {.body = {}, .mode = testsupport::LoopbackServer::Mode::Hold});
         process.start();
         bool requested = false;
@@ -194,21 +204,37 @@ public:
         m_server.respond(ConfigPath, sampleFile(QStringLiteral("fanlane/clubconfig-49.xml"), m_server.url()));
         m_server.release(ConfigPath);
         m_server.clearRequests();
-        QFile counts(file);
-        if (!requested || !counts.open(QIODevice::ReadOnly)) {
+        if (!requested) {
             *error =
-                QStringLiteral("%1 under callgrind: no count (%2)")
+                QStringLiteral("%1 under callgrind: no request (%2)")
                     .arg(program.label, QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
             return std::nullopt;
         }
+        // Each part counts from the dump before it: the first (file.1) is the way to the first
+        // request, the whole run is the sum of all (file.1, file.2, ... and file, the last).
         static const QRegularExpression summary(QStringLiteral("^(?:summary|totals): (\\d+)"),
                                                 QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = summary.match(QString::fromUtf8(counts.readAll()));
-        if (!match.hasMatch()) {
-            *error = program.label + QStringLiteral(": callgrind wrote no summary");
+        const auto partCount = [&](const QString &path) -> std::optional<qint64> {
+            QFile part(path);
+            if (!part.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            const QRegularExpressionMatch match = summary.match(QString::fromUtf8(part.readAll()));
+            if (!match.hasMatch())
+                return std::nullopt;
+            return match.captured(1).toLongLong();
+        };
+        Instructions counts;
+        const std::optional<qint64> first = partCount(file + QStringLiteral(".1"));
+        const std::optional<qint64> last = partCount(file);
+        if (!first || !last) {
+            *error = program.label + QStringLiteral(": callgrind wrote no counts");
             return std::nullopt;
         }
-        return match.captured(1).toLongLong();
+        counts.toRequest = *first;
+        counts.toIdle = *last;
+        for (int i = 1; const std::optional<qint64> part = partCount(file + u'.' + QString::number(i)); ++i)
+            counts.toIdle += *part;
+        return counts;
     }
 
 private:
@@ -353,11 +379,11 @@ void BM_ProcessStart(benchmark::State &state)
 
 void BM_CallgrindToRequest(benchmark::State &state)
 {
-    std::map<QString, qint64> counts;
+    std::map<QString, Runner::Instructions> counts;
     for (auto _ : state) {
         for (const Program &program : g_options.programs) {
             QString error;
-            const std::optional<qint64> count = runner().countInstructions(program, &error);
+            const std::optional<Runner::Instructions> count = runner().countInstructions(program, &error);
             if (!count) {
                 state.SkipWithError(qPrintable(error));
                 return;
@@ -365,14 +391,18 @@ void BM_CallgrindToRequest(benchmark::State &state)
             counts[program.label] = *count;
         }
     }
-    const auto anchor = double(counts[g_options.programs.front().label]);
-    std::printf("\n%-10s %16s %9s\n", "program", "Ir to request", "x anchor");
+    const Runner::Instructions anchor = counts[g_options.programs.front().label];
+    std::printf("\n%-10s %16s %9s %16s %9s\n", "program", "Ir to request", "x anchor", "Ir to idle",
+                "x anchor");
     for (const Program &program : g_options.programs) {
-        const auto count = double(counts[program.label]);
-        state.counters[counterName(program.label, "Ir_M")] = count / 1e6;
-        std::printf("%-10s %16lld %9.2f\n", qPrintable(program.label), qint64(count), count / anchor);
+        const Runner::Instructions &c = counts[program.label];
+        state.counters[counterName(program.label, "Ir_to_request_M")] = double(c.toRequest) / 1e6;
+        state.counters[counterName(program.label, "Ir_to_idle_M")] = double(c.toIdle) / 1e6;
+        std::printf("%-10s %16lld %9.2f %16lld %9.2f\n", qPrintable(program.label), c.toRequest,
+                    double(c.toRequest) / double(anchor.toRequest), c.toIdle,
+                    double(c.toIdle) / double(anchor.toIdle));
     }
-    std::printf("(instructions until idle waiting for the configuration reply)\n\n");
+    std::printf("(to the first request made; to idle waiting for the configuration reply, held back)\n\n");
     std::fflush(stdout);
 }
 
