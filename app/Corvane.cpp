@@ -52,7 +52,7 @@ QIcon bundledPngIcon(const QString &path)
 {
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
+    return {QPixmap::fromImage(reader.read())};
 }
 
 QIcon tabIcon(const char16_t *name)
