@@ -454,6 +454,7 @@ void BM_NewsTabMemory(benchmark::State &state)
         if (view->lsNews()->length() != items)
             state.SkipWithError("wrong number of stories");
         reportTexts(state, feedBytes, Value(view->lsNews()->dataProvider()));
+        state.counters["renderers"] = view->lsNews()->rendererCount();
         view.reset();
         drain();
     }
