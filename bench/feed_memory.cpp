@@ -44,13 +44,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -274,7 +274,7 @@ void BM_TransferMemory(benchmark::State &state)
     const bool sized = state.range(1) != 0;
     const qsizetype feedBytes = feedOf(items).size();
     rpc::NetworkAccess network;
-    network.setMaxReplySize(std::max<qint64>(network.maxReplySize(), feedBytes + 1024 * 1024));
+    network.setMaxReplySize(std::max<qint64>(network.maxReplySize(), feedBytes + qint64(1024) * 1024));
     rpc::HttpClient client(network);
     const auto fetch = [&](const QUrl &url) {
         QByteArray body;
@@ -403,7 +403,7 @@ void BM_NewsTabMemory(benchmark::State &state)
     const qsizetype feedBytes = feedOf(items).size();
     rpc::NetworkAccess network;
     // A feed this large is over the default reply cap.
-    network.setMaxReplySize(std::max<qint64>(network.maxReplySize(), feedBytes + 1024 * 1024));
+    network.setMaxReplySize(std::max<qint64>(network.maxReplySize(), feedBytes + qint64(1024) * 1024));
     AppContext context;
     context.settings = AppSettings::defaults();
     context.network = &network;
@@ -502,7 +502,8 @@ BENCHMARK(BM_NewsTabMemory)
 
 int main(int argc, char **argv)
 {
-    FeedServer server;
+    // Forks before Qt starts a thread; stopped, by its process id, when the program ends.
+    static FeedServer server;
     if (!server.isRunning())
         return 1;
     g_server = &server;
