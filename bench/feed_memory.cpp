@@ -324,6 +324,7 @@ void BM_ParseTreeMemory(benchmark::State &state)
         const std::int64_t before = heap::current();
         heap::resetPeak();
         pugi::xml_document document;
+        // The reply filter's parse options.
         if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()),
                                           pugi::parse_default | pugi::parse_ws_pcdata_single))
             state.SkipWithError("parse failed");
