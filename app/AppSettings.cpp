@@ -1,7 +1,14 @@
 #include "AppSettings.h"
 
+#include "platform/rpc/NetworkAccess.h"
+
 #include <QCommandLineParser>
 #include <QProcessEnvironment>
+
+#include <optional>
+
+static_assert(AppSettings::DefaultMaxReplySize == platform::rpc::NetworkAccess::DefaultMaxReplySize,
+              "the app's default reply cap is the network's own");
 
 namespace {
 
@@ -42,6 +49,46 @@ bool parseWebPrefix(const QString &text, QUrl *out)
     url.setPath(url.path() + u'/');
     *out = url;
     return true;
+}
+
+// "8388608", "512K", "64M", "1G": whole bytes, or 1024s with K, M or G (either case), within the
+// allowed range.
+std::optional<qint64> parseReplySize(const QString &text)
+{
+    QString digits = text.trimmed();
+    qint64 unit = 1;
+    if (!digits.isEmpty()) {
+        switch (digits.back().toUpper().unicode()) {
+        case u'K':
+            unit = qint64(1) << 10;
+            break;
+        case u'M':
+            unit = qint64(1) << 20;
+            break;
+        case u'G':
+            unit = qint64(1) << 30;
+            break;
+        default:
+            break;
+        }
+        if (unit > 1)
+            digits.chop(1);
+    }
+    bool ok = false;
+    const qint64 count = digits.toLongLong(&ok);
+    // A sign or anything but digits is not a size; the bound keeps the product from overflowing.
+    if (!ok || digits.isEmpty() || !digits.front().isDigit() || count > AppSettings::MaxMaxReplySize)
+        return std::nullopt;
+    const qint64 bytes = count * unit;
+    if (bytes < AppSettings::MinMaxReplySize || bytes > AppSettings::MaxMaxReplySize)
+        return std::nullopt;
+    return bytes;
+}
+
+QString replySizeProblem(const QString &name, const QString &value)
+{
+    return QStringLiteral("%1 must be a number of bytes from 64K to 1G (K, M and G count 1024s): %2")
+        .arg(name, value);
 }
 
 } // namespace
@@ -98,6 +145,15 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
             problems << QStringLiteral("CORVANE_ADS must be on or off: %1")
                             .arg(env.value(QStringLiteral("CORVANE_ADS")));
     }
+    const auto replySize = [&](const QString &value, const QString &name) {
+        if (const std::optional<qint64> bytes = parseReplySize(value))
+            s.maxReplySize = *bytes;
+        else
+            problems << replySizeProblem(name, value);
+    };
+    if (env.contains(QStringLiteral("CORVANE_MAX_REPLY_SIZE")))
+        replySize(env.value(QStringLiteral("CORVANE_MAX_REPLY_SIZE")),
+                  QStringLiteral("CORVANE_MAX_REPLY_SIZE"));
     if (env.contains(QStringLiteral("CORVANE_TWITTER_WEB")) &&
         !parseWebPrefix(env.value(QStringLiteral("CORVANE_TWITTER_WEB")), &s.twitterWebAddress))
         problems << QStringLiteral("CORVANE_TWITTER_WEB is not an http or https address: %1")
@@ -116,7 +172,10 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
     const QCommandLineOption pushSocket(QStringLiteral("push-socket"),
                                         QStringLiteral("Local socket of the push stand-in."),
                                         QStringLiteral("name"));
-    parser.addOptions({mainBase, secondBase, density, pushFolder, pushSocket});
+    const QCommandLineOption maxReplySize(QStringLiteral("max-reply-size"),
+                                          QStringLiteral("Largest reply accepted (bytes, or K, M, G)."),
+                                          QStringLiteral("size"));
+    parser.addOptions({mainBase, secondBase, density, pushFolder, pushSocket, maxReplySize});
     if (!parser.parse(arguments)) {
         problems << parser.errorText();
     } else {
@@ -136,6 +195,8 @@ AppSettings AppSettings::fromEnvironmentAndArguments(const QStringList &argument
             s.pushFolder = parser.value(pushFolder);
         if (parser.isSet(pushSocket))
             s.pushSocket = parser.value(pushSocket);
+        if (parser.isSet(maxReplySize))
+            replySize(parser.value(maxReplySize), QStringLiteral("--max-reply-size"));
         s.launchArguments = parser.positionalArguments();
     }
     if (errors)

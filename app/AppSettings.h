@@ -1,7 +1,8 @@
 #pragma once
 // The app's compiled-in settings, each replaceable at start: the content server's two base
 // addresses, the analytics identifiers, the push sender id, the built-in ad unit ids, whether
-// adverts are supported and the Twitter web address. Secrets among them are never logged or shown.
+// adverts are supported, the Twitter web address and the largest reply the app accepts. Secrets
+// among them are never logged or shown.
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,13 @@ struct AppSettings {
     QString pushSocket;
     // The positional arguments of the command line: the launch event's arguments.
     QStringList launchArguments;
+    // Replies with more bytes are refused (CORVANE_MAX_REPLY_SIZE, --max-reply-size): a number
+    // of bytes, or of K, M or G (1024, 1024^2, 1024^3 bytes), from MinMaxReplySize to
+    // MaxMaxReplySize.
+    static constexpr qint64 DefaultMaxReplySize = qint64(8) * 1024 * 1024;
+    static constexpr qint64 MinMaxReplySize = qint64(64) * 1024;
+    static constexpr qint64 MaxMaxReplySize = qint64(1024) * 1024 * 1024;
+    qint64 maxReplySize = DefaultMaxReplySize;
 
     [[nodiscard]] static AppSettings defaults();
 

@@ -199,6 +199,7 @@ int Corvane::main(int argc, char **argv)
     QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
 
     rpc::NetworkAccess network;
+    network.setMaxReplySize(settings.maxReplySize);
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);

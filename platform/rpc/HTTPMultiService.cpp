@@ -151,6 +151,8 @@ void HTTPMultiService::completed(AsyncToken *token, TransferOutcome &&outcome)
     }
     XmlMapping mapping = pending.serializer->deserialize(outcome.body, pending.path, pending.resultType,
                                                          pending.resultElementType);
+    // The records own their texts: the reply's bytes go before anyone handles the result.
+    outcome.body = QByteArray();
     if (mapping.fault) {
         mapping.fault->faultDetail = pending.detail;
         mapping.fault->httpStatus = outcome.httpStatus;

@@ -2,6 +2,8 @@
 
 #include <QNetworkRequest>
 
+#include <algorithm>
+
 namespace platform::rpc {
 
 namespace {
@@ -60,7 +62,12 @@ void Transfer::readAvailable()
         abortWith(Abort::TooLarge);
         return;
     }
-    m_body.append(m_reply->read(available));
+    // Straight into the body, with no chunk in between. Without a Content-Length the body
+    // grows geometrically; finish() gives the spare room back.
+    const qsizetype had = m_body.size();
+    m_body.resize(had + qsizetype(available));
+    const qint64 got = m_reply->read(m_body.data() + had, available);
+    m_body.resize(had + qsizetype(std::max<qint64>(got, 0)));
 }
 
 void Transfer::abortWith(Abort reason)
@@ -102,6 +109,7 @@ void Transfer::finish()
                   isTimeout(reply.error()) ? QStringLiteral("The request timed out") : reply.errorString(),
                   where, out.httpStatus};
     } else {
+        m_body.squeeze(); // the reply is mapped with it; nothing more is appended
         out.body = std::move(m_body);
         out.body.detach();
     }

@@ -25,6 +25,7 @@ protected:
         qunsetenv("CORVANE_TWITTER_WEB");
         qunsetenv("CORVANE_PUSH_DIR");
         qunsetenv("CORVANE_PUSH_SOCKET");
+        qunsetenv("CORVANE_MAX_REPLY_SIZE");
     }
     void TearDown() override { SetUp(); }
 };
@@ -137,6 +138,14 @@ TEST_F(AppSettingsTest, BadValuesAreReportedAndLeaveTheSetting)
         {{u"--second-base", u"javascript:alert(1)"}},
         {{u"--density", u"abc"}},
         {{u"--unknown-option"}},
+        {{u"--max-reply-size", u"lots"}},
+        {{u"--max-reply-size", u"-8M"}},
+        {{u"--max-reply-size", u"0"}},
+        {{u"--max-reply-size", u"63K"}}, // below the floor: not even a configuration reply fits
+        {{u"--max-reply-size", u"2G"}},  // above the ceiling
+        {{u"--max-reply-size", u"8MB"}}, // units are K, M or G alone
+        {{u"--max-reply-size", u"99999999999999999999G"}},
+        {{u"--max-reply-size", u""}},
     };
     for (const auto &c : cases) {
         QStringList errors;
@@ -145,7 +154,47 @@ TEST_F(AppSettingsTest, BadValuesAreReportedAndLeaveTheSetting)
         EXPECT_EQ(s.mainBase, AppSettings::defaults().mainBase);
         EXPECT_EQ(s.secondBase, AppSettings::defaults().secondBase);
         EXPECT_EQ(s.density, 0);
+        EXPECT_EQ(s.maxReplySize, AppSettings::DefaultMaxReplySize);
     }
+}
+
+TEST_F(AppSettingsTest, ReplyCapInBytesOrBinaryUnits)
+{
+    const struct {
+        const char *environment; // nullptr: unset
+        std::initializer_list<const char16_t *> arguments;
+        qint64 expected;
+    } cases[] = {
+        {nullptr, {}, qint64(8) * 1024 * 1024},
+        {"200000000", {}, 200000000},
+        {"64M", {}, qint64(64) * 1024 * 1024},
+        {" 512k ", {}, qint64(512) * 1024},
+        {"1G", {}, qint64(1024) * 1024 * 1024},
+        {"64K", {}, qint64(64) * 1024},
+        {"16M", {u"--max-reply-size", u"32m"}, qint64(32) * 1024 * 1024}, // the command line wins
+        {nullptr, {u"--max-reply-size=300M"}, qint64(300) * 1024 * 1024},
+    };
+    for (const auto &c : cases) {
+        if (c.environment)
+            qputenv("CORVANE_MAX_REPLY_SIZE", c.environment);
+        else
+            qunsetenv("CORVANE_MAX_REPLY_SIZE");
+        QStringList errors;
+        const AppSettings s = AppSettings::fromEnvironmentAndArguments(args(c.arguments), &errors);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(s.maxReplySize, c.expected) << (c.environment ? c.environment : "unset");
+    }
+}
+
+TEST_F(AppSettingsTest, BadReplyCapInTheEnvironmentIsNamedInItsError)
+{
+    qputenv("CORVANE_MAX_REPLY_SIZE", "huge");
+    QStringList errors;
+    const AppSettings s = AppSettings::fromEnvironmentAndArguments(args({}), &errors);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), u"CORVANE_MAX_REPLY_SIZE must be a number of bytes from 64K to 1G (K, M and G "
+                              u"count 1024s): huge");
+    EXPECT_EQ(s.maxReplySize, AppSettings::DefaultMaxReplySize);
 }
 
 TEST_F(AppSettingsTest, DensityForTests)

@@ -108,6 +108,51 @@ TEST_F(Http, FailuresAreFaultEvents)
     EXPECT_EQ(refusedLog.fault.faultCode, FaultCode::Connection);
 }
 
+// The body is read in whatever pieces the network hands over, into one buffer sized by the
+// Content-Length when there is one: every byte arrives, in order, up to the cap and no further.
+TEST_F(Http, BodiesArriveWholeUpToTheCapWithOrWithoutALength)
+{
+    constexpr qint64 Cap = 1024 * 1024 + 7;
+    network.setMaxReplySize(Cap);
+    const auto bytes = [](qint64 size) {
+        QByteArray out(qsizetype(size), Qt::Uninitialized);
+        quint32 state = 12345;
+        for (char &c : out) {
+            state = state * 1103515245u + 12345u;
+            c = char(state >> 24); // NUL and every other byte value included
+        }
+        return out;
+    };
+    const struct {
+        qint64 size;
+        bool sendContentLength;
+        bool refused;
+    } cases[] = {
+        {1, true, false},   {1, false, false},   {100000, true, false}, {100000, false, false},
+        {Cap, true, false}, {Cap, false, false}, {Cap + 1, true, true}, {Cap + 1, false, true},
+    };
+    for (const auto &c : cases) {
+        const QString path = QStringLiteral("/body-%1-%2").arg(c.size).arg(c.sendContentLength);
+        LoopbackServer::Reply reply;
+        reply.body = bytes(c.size);
+        reply.contentType = QByteArrayLiteral("application/octet-stream");
+        reply.sendContentLength = c.sendContentLength;
+        server.setReply(path, reply);
+        const HttpCallPtr call = client.get(server.url(path));
+        CallLog log(*call);
+        const std::string name = path.toStdString();
+        ASSERT_TRUE(waitFor([&] { return log.completes + log.faults == 1; })) << name;
+        if (c.refused) {
+            EXPECT_EQ(log.faults, 1) << name;
+            EXPECT_EQ(log.fault.faultCode, FaultCode::TooLarge) << name;
+        } else {
+            ASSERT_EQ(log.completes, 1) << name << ": " << log.fault.faultString.toStdString();
+            EXPECT_EQ(log.body.size(), reply.body.size()) << name;
+            EXPECT_TRUE(log.body == reply.body) << name;
+        }
+    }
+}
+
 TEST_F(Http, OnlyWebAddressesAreFetched)
 {
     QTemporaryDir dir;
