@@ -27,6 +27,7 @@
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/BuiltInImage.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
@@ -45,14 +46,13 @@ namespace {
 
 QIcon tabIcon(const char16_t *name)
 {
-    return QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+    return ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
 }
 
 } // namespace
 
 Corvane::Corvane(AppContext &context, QWidget *parent)
-    : ui::TabbedViewNavigatorApplication(parent), m_context(context),
-      m_podcastIcon(QStringLiteral(":/assets/podcastIcon.png"))
+    : ui::TabbedViewNavigatorApplication(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("Corvane"));
 
@@ -137,8 +137,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         s->initSkin();
     // Absent counts as not empty: only the empty text leaves the tab out.
     if (record->podcastUrl() != QString()) {
-        addNavigator(
-            new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
+        addNavigator(new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context),
+                                           ui::builtInIcon(QStringLiteral(":/assets/podcastIcon.png")),
+                                           QString()));
     }
     m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
     m_context.iconControl.loadFeed();

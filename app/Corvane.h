@@ -91,7 +91,6 @@ private:
     int m_toolBarColour = 0;
     bool m_hasLoaded = false;
     std::optional<StoryLink> m_AutoLoaditem;
-    QIcon m_podcastIcon;
 
     std::unique_ptr<platform::extensions::PushClient> _ex;
     std::unique_ptr<platform::rpc::HttpClient> m_pushPosts;
