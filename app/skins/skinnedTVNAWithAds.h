@@ -62,10 +62,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void attached() override;
     void delayedInterstitial_tickHandler();
 
 private:
     [[nodiscard]] std::shared_ptr<ClubConfig1> config() const;
+    // Where the artwork lies in a skin of this size: scaled to cover it, centred.
+    [[nodiscard]] static QRectF artworkBox(const QSize &size);
     void setAdLabelHeight(int height);
 
     AppContext &m_context;
