@@ -162,6 +162,13 @@ void Corvane::showNoConnection()
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
 }
 
+void Corvane::addFonts()
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
+}
+
 int Corvane::main(int argc, char **argv)
 {
     QStringList arguments;
@@ -183,9 +190,7 @@ int Corvane::main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
-    QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
+    addFonts();
 
     rpc::NetworkAccess network;
     web::DesktopSystemBrowser browser;

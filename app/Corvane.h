@@ -44,6 +44,8 @@ public:
 
     // The program: settings, the platform services, the window, the event loop.
     static int main(int argc, char **argv);
+    // The app's own typeface (built-in Roboto) for every text; once, before the first window.
+    static void addFonts();
 
     [[nodiscard]] AppContext &context() const { return m_context; }
 

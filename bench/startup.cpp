@@ -1,6 +1,7 @@
 // Start-up in-process: from constructing Corvane to its club configuration applied (input
 // enabled, the record stored), against a loopback server that also serves the news feed and
-// the news-source table, on the offscreen platform. Each run has a network access of its own,
+// the news-source table, on the offscreen platform. The process's first start also adds the
+// app's fonts first, as the program does before its window. Each run has a network access of its own,
 // so it pays for its connection as a real start does.
 #include "AppContext.h"
 #include "Corvane.h"
@@ -122,8 +123,21 @@ Startup &startup()
     return s;
 }
 
-void measure(benchmark::State &state, bool freshNetwork)
+// The program's font set-up, once per process; answers its time, 0 when it was done before.
+double addFontsOnce()
 {
+    static bool added = false;
+    if (std::exchange(added, true))
+        return 0;
+    QElapsedTimer clock;
+    clock.start();
+    Corvane::addFonts();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void measure(benchmark::State &state, bool freshNetwork, bool withFonts = false)
+{
+    const double fonts = addFontsOnce();
     double construct = 0;
     double start = 0;
     double sumConstruct = 0;
@@ -136,16 +150,19 @@ void measure(benchmark::State &state, bool freshNetwork)
         }
         sumConstruct += construct;
         sumStart += start;
-        state.SetIterationTime(total / 1e3);
+        state.SetIterationTime((total + (withFonts ? fonts : 0)) / 1e3);
     }
     const auto n = double(state.iterations());
     if (n > 0) {
         state.counters["construct_ms"] = sumConstruct / n;
         state.counters["to_start_returned_ms"] = sumStart / n;
+        if (withFonts)
+            state.counters["fonts_ms"] = fonts;
     }
 }
 
-// The process's first start: styles, fonts, pictures and the network stack are loaded on it.
+// The process's first start: the fonts (added before the window, counted in its time), then
+// styles, pictures and the network stack are loaded on it.
 void BM_FirstStartup(benchmark::State &state)
 {
     static bool ran = false;
@@ -153,7 +170,7 @@ void BM_FirstStartup(benchmark::State &state)
         state.SkipWithError("only the process's first start is a first start");
         return;
     }
-    measure(state, true);
+    measure(state, true, true);
 }
 
 // Every later start in the same process; argument 1: with a network access of its own.
