@@ -92,7 +92,8 @@ void background::paint(QPainter &painter, const QRectF &target)
         }
         if (drawn.size() >= 4)
             drawn.erase(drawn.begin());
-        drawn.push_back({size, ratio, QPixmap::fromImage(std::move(image))});
+        // As drawn: the copy keeps its alpha format, without a scan of every pixel for alpha.
+        drawn.push_back({size, ratio, QPixmap::fromImage(std::move(image), Qt::NoFormatConversion)});
         found = drawn.end() - 1;
     }
     painter.drawPixmap(target.topLeft(), found->pixmap);
