@@ -22,7 +22,7 @@
 #include "platform/extensions/LaunchEvents.h"
 #include "platform/extensions/LocalPush.h"
 #include "platform/extensions/RatePrompt.h"
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/media/AudioModule.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
@@ -196,7 +196,8 @@ int Corvane::main(int argc, char **argv)
     web::DesktopSystemBrowser browser;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
-    media::QtMultimediaBackend audio;
+    // The audio engine is loaded with the first sound.
+    media::ModuleAudioBackend audio;
     extensions::LocalPushService push({settings.pushFolder, settings.pushSocket});
     extensions::LaunchEvents launch;
     launch.launch(settings.launchArguments);
@@ -210,6 +211,19 @@ int Corvane::main(int argc, char **argv)
 
     Corvane window(context);
     push.setNoteHost(&window);
+    // CORVANE_STARTUP_PROBE=1 prints one line when the club configuration is applied (input is
+    // enabled by then), =exit also quits: the process start-up benchmark times that moment.
+    const QByteArray probe = qgetenv("CORVANE_STARTUP_PROBE");
+    platform::Subscription probeSubscription;
+    if (!probe.isEmpty()) {
+        probeSubscription = listenProperty(context.clubConfig, ClubConfig::TheConfigProperty,
+                                           [exit = probe == "exit"](const PropertyChangeEvent &) {
+                                               std::fputs("corvane: configuration applied\n", stdout);
+                                               std::fflush(stdout);
+                                               if (exit)
+                                                   QCoreApplication::exit(0);
+                                           });
+    }
     window.resize(480, 800);
     window.start();
     return app.exec();

@@ -3,8 +3,8 @@
 // with the load in the same run), and from a seek to audio playing at the new place.
 #include "ContentServerProcess.h"
 
-#include "platform/media/QtMultimediaBackend.h"
 #include "platform/media/Sound.h"
+#include "platform/multimedia/QtMultimediaBackend.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>

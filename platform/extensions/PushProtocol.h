@@ -26,7 +26,7 @@ inline constexpr auto LaunchMarker = u"GCMIntentJson";
 
 // Requests are one line of JSON, at most MaxRequestSize bytes with its newline; the answer is
 // one line, "ok" or "error: why".
-inline constexpr qsizetype MaxRequestSize = 64 * 1024;
+inline constexpr qsizetype MaxRequestSize = qsizetype(64) * 1024;
 
 struct PushRequest {
     enum class Kind { Message, Unregister };

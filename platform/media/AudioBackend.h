@@ -1,6 +1,6 @@
 #pragma once
 // The audio engine behind sounds: one stream per loaded address, with at most one playback of it.
-// QtMultimedia serves it in the app (QtMultimediaBackend); tests give a fake.
+// QtMultimedia serves it in the app (QtMultimediaBackend, loaded by ModuleAudioBackend); tests give a fake.
 
 #include <QUrl>
 

@@ -31,6 +31,9 @@ public:
     virtual void back() = 0;
     virtual void forward() = 0;
 
+    // The native widget (a QWebEngineView in the app), for tests; nullptr when there is none.
+    [[nodiscard]] virtual QWidget *nativeView() const { return nullptr; }
+
 Q_SIGNALS:
     // The shown address changed, also by navigation inside the page.
     void urlChanged(const QUrl &url);
@@ -49,7 +52,8 @@ public:
     // nullptr where no web view can be made.
     [[nodiscard]] virtual std::unique_ptr<WebViewBackend> create() = 0;
 
-    // The factory a StageWebView made without one uses: QtWebEngine unless a test replaced it.
+    // The factory a StageWebView made without one uses: QtWebEngine, loaded with the first view,
+    // unless a test replaced it.
     [[nodiscard]] static WebViewFactory &current();
     // nullptr gives QtWebEngine back.
     static void setCurrent(WebViewFactory *factory);

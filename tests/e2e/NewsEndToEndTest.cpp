@@ -3,6 +3,7 @@
 // the window as a person's would, so it meets the same hit testing and input gate.
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "WebViews.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/DropDownList.h"
 #include "platform/ui/List.h"
 #include "platform/ui/ViewNavigator.h"
-#include "platform/web/QtWebEngineBackend.h"
 #include "platform/web/StageWebView.h"
 
 #include <QApplication>
@@ -150,10 +150,10 @@ protected:
             *story->webView(), [complete](const web::CompleteEvent &) { *complete = true; });
         ASSERT_TRUE(waitUntil([&] { return *complete; }, 20000)) << "the page never completed";
         ASSERT_TRUE(waitForSettledTab());
-        auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
-        ASSERT_NE(backend, nullptr);
+        auto *engineView = e2e::webEngineView(story->webView());
+        ASSERT_NE(engineView, nullptr);
         opened->view = story;
-        opened->native = backend->view();
+        opened->native = engineView;
         ASSERT_FALSE(opened->native.isNull());
 
         // The story page's navy masthead shows at the top of the view once Chromium has painted.

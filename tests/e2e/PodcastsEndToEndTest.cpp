@@ -16,7 +16,7 @@
 #include "views/PlayPodcast.h"
 
 #include "platform/extensions/Analytics.h"
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/media/AudioModule.h"
 #include "platform/media/Sound.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/List.h"
@@ -90,7 +90,7 @@ protected:
     rpc::NetworkAccess network;
     testsupport::FakeSystemBrowser browser;
     extensions::LocalAnalytics analytics;
-    media::QtMultimediaBackend audio;
+    media::ModuleAudioBackend audio; // as the app plays: the engine loaded with the first sound
     AppContext context;
     std::unique_ptr<Corvane> app;
 };
@@ -145,8 +145,8 @@ TEST_F(PodcastsEndToEnd, TheListThenThePlayerWithItsPositionAdvancingThenLeaving
     const int target = slider->value();
     EXPECT_NEAR(target, 89, 8);
     EXPECT_EQ(view->seconds(), target);
-    ASSERT_TRUE(
-        waitUntil([&] { return view->channel() && view->channel()->position() > target * 1000; }, 8000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return view->channel() && view->channel()->position() > qint64(target) * 1000; }, 8000));
     EXPECT_LT(view->channel()->position(), target * 1000 + 3000);
     ASSERT_TRUE(waitUntil([&] { return audioRequests(path) > before; }, 5000))
         << "a byte range from the new place";

@@ -3,6 +3,7 @@
 // with corvane-push from another tab opens its story in the news tab.
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "WebViews.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/List.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewNavigator.h"
-#include "platform/web/QtWebEngineBackend.h"
 #include "platform/web/StageWebView.h"
 
 #include <QElapsedTimer>
@@ -170,9 +170,9 @@ TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)
     const qint64 pageComplete = clock.elapsed();
     EXPECT_EQ(story->webView()->location(), link);
     EXPECT_EQ(story->title(), title);
-    auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
-    ASSERT_NE(backend, nullptr);
-    const QPoint masthead = backend->view()->geometry().topLeft() + QPoint(4, 4);
+    auto *engineView = e2e::webEngineView(story->webView());
+    ASSERT_NE(engineView, nullptr);
+    const QPoint masthead = engineView->geometry().topLeft() + QPoint(4, 4);
     ASSERT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), qRgb(0x0b, 0x39, 0x54)); },
                           5000, 5))
         << "the page was not painted";

@@ -5,6 +5,7 @@
 // asserted) to stdout and to measurements.txt among the artifacts.
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "WebViews.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewNavigator.h"
-#include "platform/web/QtWebEngineBackend.h"
 #include "platform/web/StageWebView.h"
 
 #include <QElapsedTimer>
@@ -127,9 +127,8 @@ protected:
     {
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(waitUntil([&] { return screen->webView() && screen->webView()->backend(); }, 5000, 1));
-        auto *backend = dynamic_cast<web::QtWebEngineBackend *>(screen->webView()->backend());
-        ASSERT_NE(backend, nullptr);
-        QWebEngineView *native = backend->view();
+        QWebEngineView *native = e2e::webEngineView(screen->webView());
+        ASSERT_NE(native, nullptr);
         if (since) {
             // Timed at the web view's own completion event; shared, since the view may outlive this call.
             auto completedAt = std::make_shared<qint64>(-1);
@@ -155,10 +154,7 @@ protected:
 
     [[nodiscard]] QWebEngineView *nativeOf(const WebPageTab *screen) const
     {
-        auto *backend = screen && screen->webView()
-                            ? dynamic_cast<web::QtWebEngineBackend *>(screen->webView()->backend())
-                            : nullptr;
-        return backend ? backend->view() : nullptr;
+        return screen ? e2e::webEngineView(screen->webView()) : nullptr;
     }
 
     QTemporaryDir store;

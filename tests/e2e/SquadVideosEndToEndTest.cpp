@@ -3,6 +3,7 @@
 // list with its thumbnails, a tap on a video going to the system browser.
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "WebViews.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
@@ -25,7 +26,6 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UrlImage.h"
 #include "platform/ui/ViewNavigator.h"
-#include "platform/web/QtWebEngineBackend.h"
 #include "platform/web/StageWebView.h"
 
 #include <QFileInfo>
@@ -202,9 +202,9 @@ TEST_F(SquadVideosEndToEnd, APlayersProfileOpensInTheStoryViewAndClosesBackToThe
     EXPECT_EQ(story->webView()->location(), *finn->playerprofile());
     EXPECT_EQ(finn->firstname(), u"Finn");
 
-    auto *backend = dynamic_cast<web::QtWebEngineBackend *>(story->webView()->backend());
-    ASSERT_NE(backend, nullptr);
-    const QPointer<QWebEngineView> native = backend->view();
+    auto *engineView = e2e::webEngineView(story->webView());
+    ASSERT_NE(engineView, nullptr);
+    const QPointer<QWebEngineView> native = engineView;
     ASSERT_FALSE(native.isNull());
     const QPoint masthead = native->geometry().topLeft() + QPoint(4, 4);
     ASSERT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), qRgb(0x0b, 0x39, 0x54)); },

@@ -5,9 +5,10 @@
 
 #include "support/Wait.h"
 
+#include "platform/media/AudioModule.h"
 #include "platform/media/MediaEvents.h"
-#include "platform/media/QtMultimediaBackend.h"
 #include "platform/media/Sound.h"
+#include "platform/multimedia/QtMultimediaBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,21 @@ TEST_F(RealAudio, AMissingOrUnplayableStreamReportsAnError)
         EXPECT_FALSE(channel->isPlaying());
         EXPECT_EQ(sound.play(0), nullptr);
     }
+}
+
+// The app's backend: the engine's module is loaded by the first sound, and plays as linked.
+TEST_F(RealAudio, TheModuleBackendLoadsTheEngineWithTheFirstSoundAndPlays)
+{
+    ModuleAudioBackend module;
+    Sound sound(&module);
+    EXPECT_FALSE(module.isLoaded());
+    ASSERT_TRUE(sound.load(url(Episode)));
+    EXPECT_TRUE(module.isLoaded());
+    ASSERT_TRUE(waitFor([&] { return sound.length() > 0; }, 10000));
+    EXPECT_NEAR(double(sound.length()), 178000.0, 50.0);
+    auto channel = sound.play(0);
+    ASSERT_NE(channel, nullptr);
+    ASSERT_TRUE(waitFor([&] { return channel->position() > 500; }, 10000)) << channel->position();
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The web view over the real QtWebEngine, against pages from a loopback server.
 #include "PageServer.h"
 #include "WebTestSupport.h"
-#include "platform/web/QtWebEngineBackend.h"
 #include "platform/web/StageWebView.h"
+#include "platform/web/WebEngineModule.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -83,18 +83,18 @@ int webEngineViews()
 TEST(QtWebEngineStart, EngineStartsWithTheFirstWebViewOnly)
 {
     platform::Subscriptions subs;
-    if (QtWebEngineFactory::instance().hasStarted())
+    if (ModuleWebViewFactory::instance().isLoaded())
         GTEST_SKIP() << "another test in this process already started the engine";
     EXPECT_TRUE(StageWebView::isSupported());
     settle(200);
-    EXPECT_FALSE(QtWebEngineFactory::instance().hasStarted());
+    EXPECT_FALSE(ModuleWebViewFactory::instance().isLoaded());
     EXPECT_EQ(webEngineViews(), 0);
     EXPECT_EQ(webEngineChildren(), 0);
 
     webtests::PageServer server;
     server.setHtml(QStringLiteral("/b.html"), kPageB);
     StageWebView view;
-    EXPECT_TRUE(QtWebEngineFactory::instance().hasStarted());
+    EXPECT_TRUE(ModuleWebViewFactory::instance().isLoaded());
     EXPECT_EQ(webEngineViews(), 1);
     int completes = 0;
     subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { ++completes; });
@@ -127,8 +127,7 @@ protected:
 
     [[nodiscard]] QWebEngineView *native() const
     {
-        auto *backend = dynamic_cast<QtWebEngineBackend *>(view->backend());
-        return backend ? backend->view() : nullptr;
+        return view->backend() ? qobject_cast<QWebEngineView *>(view->backend()->nativeView()) : nullptr;
     }
     [[nodiscard]] QString url(const QString &path) const
     {

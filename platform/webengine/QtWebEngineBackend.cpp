@@ -1,4 +1,4 @@
-#include "platform/web/QtWebEngineBackend.h"
+#include "platform/webengine/QtWebEngineBackend.h"
 
 #include "platform/web/WebLog.h"
 
@@ -145,6 +145,11 @@ QWebEngineView *QtWebEngineBackend::view() const
     return m_view;
 }
 
+QWidget *QtWebEngineBackend::nativeView() const
+{
+    return m_view;
+}
+
 void QtWebEngineBackend::setWindow(QWidget *window)
 {
     if (!m_view || m_window == window)
@@ -230,20 +235,6 @@ QtWebEngineFactory &QtWebEngineFactory::instance()
 {
     static QtWebEngineFactory factory;
     return factory;
-}
-
-namespace {
-WebViewFactory *g_current = nullptr;
-}
-
-WebViewFactory &WebViewFactory::current()
-{
-    return g_current ? *g_current : QtWebEngineFactory::instance();
-}
-
-void WebViewFactory::setCurrent(WebViewFactory *factory)
-{
-    g_current = factory;
 }
 
 } // namespace platform::web

@@ -1,4 +1,4 @@
-#include "platform/media/QtMultimediaBackend.h"
+#include "platform/multimedia/QtMultimediaBackend.h"
 
 #include <QAudioOutput>
 #include <QLoggingCategory>

@@ -1,7 +1,8 @@
 #pragma once
 // The web view over QWebEngineView: one off-the-record profile for the run, made with the first
 // view so that start-up never pays for Chromium; navigation, new windows, downloads, permissions
-// and dialogs are held to what a story page needs.
+// and dialogs are held to what a story page needs. The app reaches it through the module
+// corvane_webengine (platform/plugins/webengine), never by linking it.
 
 #include "platform/web/WebViewBackend.h"
 
@@ -26,6 +27,7 @@ public:
     [[nodiscard]] bool canGoForward() const override;
     void back() override;
     void forward() override;
+    [[nodiscard]] QWidget *nativeView() const override;
 
     // The native view, for tests; nullptr once its window destroyed it.
     [[nodiscard]] QWebEngineView *view() const;
