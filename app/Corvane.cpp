@@ -162,6 +162,11 @@ void Corvane::showNoConnection()
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
 }
 
+void Corvane::prepareFirstFrame(const QSize &windowSize)
+{
+    skinnedTVNAWithAds::prepareArtwork(windowSize, qApp->devicePixelRatio());
+}
+
 void Corvane::addFonts()
 {
     QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
@@ -190,6 +195,8 @@ int Corvane::main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    const QSize windowSize(480, 800);
+    prepareFirstFrame(windowSize);
     addFonts();
 
     rpc::NetworkAccess network;
@@ -224,7 +231,7 @@ int Corvane::main(int argc, char **argv)
                                                    QCoreApplication::exit(0);
                                            });
     }
-    window.resize(480, 800);
+    window.resize(windowSize);
     window.start();
     return app.exec();
 }

@@ -46,6 +46,9 @@ public:
     static int main(int argc, char **argv);
     // The app's own typeface (built-in Roboto) for every text; once, before the first window.
     static void addFonts();
+    // Begins, on other threads, work the first frame of a window of this size will need, so that
+    // it runs while the fonts are added and the window is built.
+    static void prepareFirstFrame(const QSize &windowSize);
 
     [[nodiscard]] AppContext &context() const { return m_context; }
 

@@ -1,8 +1,8 @@
 // Start-up in-process: from constructing Corvane to its club configuration applied (input
 // enabled, the record stored), against a loopback server that also serves the news feed and
-// the news-source table, on the offscreen platform. The process's first start also adds the
-// app's fonts first, as the program does before its window. Each run has a network access of its own,
-// so it pays for its connection as a real start does.
+// the news-source table, on the offscreen platform. The process's first start also does first
+// what the program does before its window: the artwork begun and the fonts added. Each run has a network
+// access of its own, so it pays for its connection as a real start does.
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
@@ -123,21 +123,23 @@ Startup &startup()
     return s;
 }
 
-// The program's font set-up, once per process; answers its time, 0 when it was done before.
-double addFontsOnce()
+// What the program does before its window, once per process: the first frame's artwork begun
+// and the fonts added. Answers the time the fonts took, 0 when it was done before.
+double beforeWindowOnce()
 {
-    static bool added = false;
-    if (std::exchange(added, true))
+    static bool done = false;
+    if (std::exchange(done, true))
         return 0;
     QElapsedTimer clock;
     clock.start();
+    Corvane::prepareFirstFrame(QSize(480, 800));
     Corvane::addFonts();
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
 void measure(benchmark::State &state, bool freshNetwork, bool withFonts = false)
 {
-    const double fonts = addFontsOnce();
+    const double fonts = beforeWindowOnce();
     double construct = 0;
     double start = 0;
     double sumConstruct = 0;
@@ -161,8 +163,8 @@ void measure(benchmark::State &state, bool freshNetwork, bool withFonts = false)
     }
 }
 
-// The process's first start: the fonts (added before the window, counted in its time), then
-// styles, pictures and the network stack are loaded on it.
+// The process's first start: the fonts (added before the window, counted in its time, as the
+// artwork's start), then styles, pictures and the network stack are loaded on it.
 void BM_FirstStartup(benchmark::State &state)
 {
     static bool ran = false;

@@ -172,7 +172,12 @@ void skinnedTVNAWithAds::attached()
     // The skin covers its host: the artwork for the host's size is drawn while the rest of the
     // window is built, not at the first paint.
     if (auto *host = hostComponent())
-        background::prepare(artworkBox(host->size()).size().toSize(), host->devicePixelRatioF());
+        prepareArtwork(host->size(), host->devicePixelRatioF());
+}
+
+void skinnedTVNAWithAds::prepareArtwork(const QSize &size, qreal ratio)
+{
+    background::prepare(artworkBox(size).size().toSize(), ratio);
 }
 
 void skinnedTVNAWithAds::paintEvent(QPaintEvent *)

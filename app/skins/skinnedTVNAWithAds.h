@@ -59,6 +59,9 @@ public:
     // Delay timers started and not yet fired.
     [[nodiscard]] int pendingDelays() const { return m_pendingDelays; }
 
+    // Starts drawing the artwork for a skin of this size on another thread (see background).
+    static void prepareArtwork(const QSize &size, qreal ratio);
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
