@@ -27,6 +27,7 @@
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
+#include "platform/ui/BuiltInImage.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
@@ -36,8 +37,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QImageReader>
-#include <QPixmap>
 
 #include <cstdio>
 
@@ -45,26 +44,15 @@ using namespace platform;
 
 namespace {
 
-// One of our own PNGs, read as a PNG: a reader left to detect the format first loads every image
-// format plugin on the machine (a dozen libraries with theirs) to ask each whether it reads PNG,
-// which the first screen would otherwise pay for.
-QIcon bundledPngIcon(const QString &path)
-{
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    return {QPixmap::fromImage(reader.read())};
-}
-
 QIcon tabIcon(const char16_t *name)
 {
-    return bundledPngIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+    return ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
 }
 
 } // namespace
 
 Corvane::Corvane(AppContext &context, QWidget *parent)
-    : ui::TabbedViewNavigatorApplication(parent), m_context(context),
-      m_podcastIcon(bundledPngIcon(QStringLiteral(":/assets/podcastIcon.png")))
+    : ui::TabbedViewNavigatorApplication(parent), m_context(context)
 {
     setWindowTitle(QStringLiteral("Corvane"));
 
@@ -149,8 +137,9 @@ void Corvane::clubConf_resultHandler(const rpc::ResultEvent &)
         s->initSkin();
     // Absent counts as not empty: only the empty text leaves the tab out.
     if (record->podcastUrl() != QString()) {
-        addNavigator(
-            new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context), m_podcastIcon, QString()));
+        addNavigator(new ui::ViewNavigator(screenClass<CorvanePodcasts>(m_context),
+                                           ui::builtInIcon(QStringLiteral(":/assets/podcastIcon.png")),
+                                           QString()));
     }
     m_context.iconControl.configure(m_context.network, m_context.settings.mainBase);
     m_context.iconControl.loadFeed();
@@ -171,6 +160,18 @@ void Corvane::showNoConnection()
 {
     // Input stays disabled for the rest of the run; nothing retries.
     ui::Alert::show(NoConnectionText, NoConnectionTitle, this);
+}
+
+void Corvane::prepareFirstFrame(const QSize &windowSize)
+{
+    skinnedTVNAWithAds::prepareArtwork(windowSize, qApp->devicePixelRatio());
+}
+
+void Corvane::addFonts()
+{
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
+    QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
 }
 
 int Corvane::main(int argc, char **argv)
@@ -194,9 +195,9 @@ int Corvane::main(int argc, char **argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
-    QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
+    const QSize windowSize(480, 800);
+    prepareFirstFrame(windowSize);
+    addFonts();
 
     rpc::NetworkAccess network;
     network.setMaxReplySize(settings.maxReplySize);
@@ -231,7 +232,7 @@ int Corvane::main(int argc, char **argv)
                                                    QCoreApplication::exit(0);
                                            });
     }
-    window.resize(480, 800);
+    window.resize(windowSize);
     window.start();
     return app.exec();
 }

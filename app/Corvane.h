@@ -44,6 +44,11 @@ public:
 
     // The program: settings, the platform services, the window, the event loop.
     static int main(int argc, char **argv);
+    // The app's own typeface (built-in Roboto) for every text; once, before the first window.
+    static void addFonts();
+    // Begins, on other threads, work the first frame of a window of this size will need, so that
+    // it runs while the fonts are added and the window is built.
+    static void prepareFirstFrame(const QSize &windowSize);
 
     [[nodiscard]] AppContext &context() const { return m_context; }
 
@@ -91,7 +96,6 @@ private:
     int m_toolBarColour = 0;
     bool m_hasLoaded = false;
     std::optional<StoryLink> m_AutoLoaditem;
-    QIcon m_podcastIcon;
 
     std::unique_ptr<platform::extensions::PushClient> _ex;
     std::unique_ptr<platform::rpc::HttpClient> m_pushPosts;

@@ -15,6 +15,9 @@ public:
 
     // Draws the artwork scaled into target; shared by every user of the graphic.
     static void paint(QPainter &painter, const QRectF &target);
+    // Starts drawing the artwork for a target of this size on another thread, so that the first
+    // paint at that size finds it drawn instead of drawing it then.
+    static void prepare(const QSize &size, qreal ratio);
 
 protected:
     void paintEvent(QPaintEvent *e) override;

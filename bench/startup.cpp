@@ -1,7 +1,8 @@
 // Start-up in-process: from constructing Corvane to its club configuration applied (input
 // enabled, the record stored), against a loopback server that also serves the news feed and
-// the news-source table, on the offscreen platform. Each run has a network access of its own,
-// so it pays for its connection as a real start does.
+// the news-source table, on the offscreen platform. The process's first start also does first
+// what the program does before its window: the artwork begun and the fonts added. Each run has a network
+// access of its own, so it pays for its connection as a real start does.
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
@@ -122,8 +123,23 @@ Startup &startup()
     return s;
 }
 
-void measure(benchmark::State &state, bool freshNetwork)
+// What the program does before its window, once per process: the first frame's artwork begun
+// and the fonts added. Answers the time the fonts took, 0 when it was done before.
+double beforeWindowOnce()
 {
+    static bool done = false;
+    if (std::exchange(done, true))
+        return 0;
+    QElapsedTimer clock;
+    clock.start();
+    Corvane::prepareFirstFrame(QSize(480, 800));
+    Corvane::addFonts();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+void measure(benchmark::State &state, bool freshNetwork, bool withFonts = false)
+{
+    const double fonts = beforeWindowOnce();
     double construct = 0;
     double start = 0;
     double sumConstruct = 0;
@@ -136,16 +152,19 @@ void measure(benchmark::State &state, bool freshNetwork)
         }
         sumConstruct += construct;
         sumStart += start;
-        state.SetIterationTime(total / 1e3);
+        state.SetIterationTime((total + (withFonts ? fonts : 0)) / 1e3);
     }
     const auto n = double(state.iterations());
     if (n > 0) {
         state.counters["construct_ms"] = sumConstruct / n;
         state.counters["to_start_returned_ms"] = sumStart / n;
+        if (withFonts)
+            state.counters["fonts_ms"] = fonts;
     }
 }
 
-// The process's first start: styles, fonts, pictures and the network stack are loaded on it.
+// The process's first start: the fonts (added before the window, counted in its time, as the
+// artwork's start), then styles, pictures and the network stack are loaded on it.
 void BM_FirstStartup(benchmark::State &state)
 {
     static bool ran = false;
@@ -153,7 +172,7 @@ void BM_FirstStartup(benchmark::State &state)
         state.SkipWithError("only the process's first start is a first start");
         return;
     }
-    measure(state, true);
+    measure(state, true, true);
 }
 
 // Every later start in the same process; argument 1: with a network access of its own.

@@ -161,14 +161,31 @@ void skinnedTVNAWithAds::resizeEvent(QResizeEvent *e)
     m_adLabel->setGeometry(0, height() - m_adLabel->height(), width(), m_adLabel->height());
 }
 
+QRectF skinnedTVNAWithAds::artworkBox(const QSize &size)
+{
+    const QSizeF box = QSizeF(background::ViewBox).scaled(size, Qt::KeepAspectRatioByExpanding);
+    return {QPointF((size.width() - box.width()) / 2, (size.height() - box.height()) / 2), box};
+}
+
+void skinnedTVNAWithAds::attached()
+{
+    // The skin covers its host: the artwork for the host's size is drawn while the rest of the
+    // window is built, not at the first paint.
+    if (auto *host = hostComponent())
+        prepareArtwork(host->size(), host->devicePixelRatioF());
+}
+
+void skinnedTVNAWithAds::prepareArtwork(const QSize &size, qreal ratio)
+{
+    background::prepare(artworkBox(size).size().toSize(), ratio);
+}
+
 void skinnedTVNAWithAds::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Fill first: the artwork keeps its aspect and may not reach every edge.
     painter.fillRect(rect(), QColor(0x0b, 0x14, 0x20));
-    const QSizeF box = QSizeF(background::ViewBox).scaled(size(), Qt::KeepAspectRatioByExpanding);
-    background::paint(painter,
-                      QRectF(QPointF((width() - box.width()) / 2, (height() - box.height()) / 2), box));
+    background::paint(painter, artworkBox(size()));
     // The club colour over the artwork, light at the top so that the drawing shows through.
     QLinearGradient gradient(0, 0, 0, height());
     QColor top = m_grad1;

@@ -59,13 +59,19 @@ public:
     // Delay timers started and not yet fired.
     [[nodiscard]] int pendingDelays() const { return m_pendingDelays; }
 
+    // Starts drawing the artwork for a skin of this size on another thread (see background).
+    static void prepareArtwork(const QSize &size, qreal ratio);
+
 protected:
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void attached() override;
     void delayedInterstitial_tickHandler();
 
 private:
     [[nodiscard]] std::shared_ptr<ClubConfig1> config() const;
+    // Where the artwork lies in a skin of this size: scaled to cover it, centred.
+    [[nodiscard]] static QRectF artworkBox(const QSize &size);
     void setAdLabelHeight(int height);
 
     AppContext &m_context;

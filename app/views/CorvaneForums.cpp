@@ -2,6 +2,7 @@
 
 #include "valueObjects/ClubConfig1.h"
 
+#include "platform/ui/BuiltInImage.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/StageWebView.h"
@@ -16,7 +17,7 @@ QToolButton *historyButton(const char16_t *image, const char16_t *name, const QS
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromUtf16(name));
-    button->setIcon(QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
+    button->setIcon(platform::ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
     button->setIconSize(QSize(28, 28));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

@@ -4,6 +4,7 @@
 #include "valueObjects/Item.h"
 
 #include "platform/ui/ActionBar.h"
+#include "platform/ui/BuiltInImage.h"
 #include "platform/ui/TabbedViewNavigatorApplication.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
@@ -19,7 +20,7 @@ QToolButton *actionButton(const char16_t *image, const char16_t *name, QWidget *
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromUtf16(name));
-    button->setIcon(QIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
+    button->setIcon(platform::ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
     button->setIconSize(QSize(28, 28));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

@@ -6,6 +6,7 @@
 
 #include "platform/media/MediaEvents.h"
 #include "platform/media/Sound.h"
+#include "platform/ui/BuiltInImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/StyledText.h"
 #include "platform/ui/UiEvents.h"
@@ -91,7 +92,7 @@ PlayPodcast::PlayPodcast(AppContext &context, QWidget *parent)
     m_button1 = new QToolButton(this);
     m_button1->setObjectName(QStringLiteral("button1"));
     m_button1->setText(BackLabel);
-    m_button1->setIcon(QIcon(QStringLiteral(":/buttons/prev.png")));
+    m_button1->setIcon(platform::ui::builtInIcon(QStringLiteral(":/buttons/prev.png")));
     m_button1->setIconSize(QSize(28, 28));
     m_button1->setAutoRaise(true);
     m_button1->setFocusPolicy(Qt::NoFocus);

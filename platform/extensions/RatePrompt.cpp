@@ -53,11 +53,13 @@ QString LocalRatePrompt::defaultStorePath()
 LocalRatePrompt::LocalRatePrompt(QString storePath, QObject *parent)
     : QObject(parent), m_storePath(std::move(storePath))
 {
+    m_writer.setMaxThreadCount(1);
     load();
 }
 
 LocalRatePrompt::~LocalRatePrompt()
 {
+    m_writer.waitForDone();
     delete m_prompt.data();
 }
 
@@ -72,15 +74,20 @@ void LocalRatePrompt::load()
     m_finished = store.value(FinishedKey).toBool();
 }
 
-void LocalRatePrompt::save() const
+void LocalRatePrompt::save()
 {
-    // A store that cannot be written leaves the count to this run; nothing else depends on it.
-    QDir().mkpath(QFileInfo(m_storePath).absolutePath());
-    QSettings store(m_storePath, QSettings::IniFormat);
-    store.setValue(LaunchesKey, m_launches);
-    store.setValue(NextAskKey, m_nextAsk);
-    store.setValue(FinishedKey, m_finished);
-    store.sync();
+    // Written on the prompt's own thread: a settings file is committed to disk (fsync), which
+    // costs the launch's first moments several milliseconds on the GUI thread. One thread keeps
+    // the saves in order; the prompt waits for them when it goes. A store that cannot be written
+    // leaves the count to this run; nothing else depends on it.
+    m_writer.start([path = m_storePath, launches = m_launches, nextAsk = m_nextAsk, finished = m_finished] {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QSettings store(path, QSettings::IniFormat);
+        store.setValue(LaunchesKey, launches);
+        store.setValue(NextAskKey, nextAsk);
+        store.setValue(FinishedKey, finished);
+        store.sync();
+    });
 }
 
 void LocalRatePrompt::setStage(QWidget *window)

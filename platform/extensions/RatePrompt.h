@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace platform::extensions {
@@ -56,7 +57,7 @@ public:
 private:
     enum class Answer { Rate, Later, Never };
     void load();
-    void save() const;
+    void save();
     void show();
     void answer(Answer a);
 
@@ -73,6 +74,7 @@ private:
     bool m_finished = false;
     QPointer<QWidget> m_stage;
     QPointer<QWidget> m_prompt;
+    QThreadPool m_writer;
 };
 
 } // namespace platform::extensions

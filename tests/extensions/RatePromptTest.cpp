@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -133,6 +134,17 @@ TEST_F(LocalRatePromptTest, NotCreatedNotShown)
         p->incrementLaunches();
     EXPECT_FALSE(p->isShowing());
     EXPECT_EQ(p->launches(), 4);
+}
+
+TEST_F(LocalRatePromptTest, EverySaveIsOnDiskInOrderOnceThePromptGoes)
+{
+    auto p = std::make_unique<LocalRatePrompt>(store());
+    for (int i = 0; i < 20; ++i)
+        p->incrementLaunches();
+    p.reset();
+    const QSettings saved(store(), QSettings::IniFormat);
+    EXPECT_EQ(saved.value(QStringLiteral("launches")).toInt(), 20);
+    EXPECT_EQ(LocalRatePrompt(store()).launches(), 20);
 }
 
 TEST(LocalRatePromptStore, LivesUnderTheUsersDataFolder)
