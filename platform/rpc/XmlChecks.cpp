@@ -137,12 +137,18 @@ std::optional<std::size_t> nulReference(const Units &u)
     return std::nullopt;
 }
 
+// One pass over the name, inline: names are short, and a call per name was most of the check.
 bool badName(const char *name)
 {
-    const char *colon = std::strchr(name, ':');
-    if (!colon)
-        return false;
-    return colon == name || colon[1] == '\0' || std::strchr(colon + 1, ':') != nullptr;
+    const char *colon = nullptr;
+    for (const char *p = name; *p; ++p) {
+        if (*p != ':')
+            continue;
+        if (colon)
+            return true;
+        colon = p;
+    }
+    return colon && (colon == name || colon[1] == '\0');
 }
 
 } // namespace

@@ -1,0 +1,169 @@
+#pragma once
+// The texts of one mapped reply kept together as UTF-8 in one block that the records made from it
+// share, and the text field of a record that can stand for a text in such a block. A block text
+// becomes a QString the first time it is read, so mapping a feed costs one copy of its texts and
+// tearing it down one free, not a heap block and a conversion per text.
+
+#include <QString>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace platform::valueobjects {
+
+class TextBlock {
+public:
+    // The largest block and the longest text a field can point at; longer ones are plain texts.
+    static constexpr std::size_t MaxSize = std::size_t(1) << 30;
+
+    explicit TextBlock(std::size_t capacity);
+    ~TextBlock();
+    TextBlock(const TextBlock &) = delete;
+    TextBlock &operator=(const TextBlock &) = delete;
+
+    [[nodiscard]] const char *data() const { return m_data; }
+    [[nodiscard]] std::size_t size() const { return m_size; }
+    // Whether size more bytes still fit under MaxSize.
+    [[nodiscard]] bool fits(std::size_t size) const { return size <= MaxSize - m_size; }
+    // Appends the bytes and answers their offset; the caller checked fits().
+    std::uint32_t append(const char *data, std::size_t size);
+    // Gives back what the block reserved beyond its texts.
+    void shrink();
+
+    void ref() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void deref() const
+    {
+        if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+private:
+    char *m_data = nullptr;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    mutable std::atomic<int> m_refs{0};
+};
+
+// A shared reference to a block: one pointer, so that a record pays eight bytes for it.
+class TextBlockRef {
+public:
+    TextBlockRef() = default;
+    explicit TextBlockRef(const TextBlock *block) : m_block(block)
+    {
+        if (m_block)
+            m_block->ref();
+    }
+    TextBlockRef(const TextBlockRef &other) : TextBlockRef(other.m_block) {}
+    TextBlockRef(TextBlockRef &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    TextBlockRef &operator=(TextBlockRef other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~TextBlockRef()
+    {
+        if (m_block)
+            m_block->deref();
+    }
+
+    [[nodiscard]] const TextBlock *get() const { return m_block; }
+    const TextBlock *operator->() const { return m_block; }
+    explicit operator bool() const { return m_block != nullptr; }
+
+private:
+    const TextBlock *m_block = nullptr;
+};
+
+// One text in a block, as the mapping hands it to a record.
+struct BlockText {
+    const TextBlock *block;
+    std::uint32_t offset;
+    std::uint32_t length;
+
+    [[nodiscard]] QString toString() const
+    {
+        return QString::fromUtf8(block->data() + offset, qsizetype(length));
+    }
+};
+
+// A record's optional text: absent, a text, or a text still in the record's block (made into a
+// text on first read). Reads go through the record, which knows the block.
+class TextField {
+public:
+    TextField() = default;
+    TextField &operator=(QString text)
+    {
+        m_text = std::move(text);
+        m_meta = Present;
+        return *this;
+    }
+    TextField &operator=(std::optional<QString> text)
+    {
+        if (text)
+            return *this = std::move(*text);
+        m_text = QString();
+        m_meta = Absent;
+        return *this;
+    }
+
+    [[nodiscard]] bool has_value() const { return (m_meta & StateMask) != Absent; }
+    explicit operator bool() const { return has_value(); }
+    [[nodiscard]] bool isPending() const { return (m_meta & StateMask) == Pending; }
+
+    // Points the field at a text of the record's block.
+    void setPending(std::uint32_t offset, std::uint32_t length)
+    {
+        m_text = QString();
+        m_offset = offset;
+        m_meta = (length << StateBits) | Pending;
+    }
+
+    // The text, made from the block first when it is still there.
+    [[nodiscard]] std::optional<QString> get(const TextBlock *block) const
+    {
+        materialize(block);
+        if (m_meta == Absent)
+            return std::nullopt;
+        return m_text;
+    }
+    void materialize(const TextBlock *block) const
+    {
+        if (isPending()) {
+            m_text = BlockText{block, m_offset, m_meta >> StateBits}.toString();
+            m_meta = Present;
+        }
+    }
+
+    // Swaps the stored text with value; the field holds no block text afterwards.
+    void swap(std::optional<QString> &value, const TextBlock *block)
+    {
+        materialize(block);
+        std::optional<QString> old;
+        if (m_meta == Present)
+            old = std::move(m_text);
+        *this = std::move(value);
+        value = std::move(old);
+    }
+    [[nodiscard]] bool equals(const std::optional<QString> &value, const TextBlock *block) const
+    {
+        materialize(block);
+        return value ? m_meta == Present && m_text == *value : m_meta == Absent;
+    }
+
+private:
+    static constexpr std::uint32_t StateBits = 2;
+    static constexpr std::uint32_t StateMask = (1u << StateBits) - 1;
+    static constexpr std::uint32_t Absent = 0;
+    static constexpr std::uint32_t Present = 1;
+    static constexpr std::uint32_t Pending = 2;
+
+    mutable QString m_text;
+    std::uint32_t m_offset = 0;
+    // The state in the low bits, a pending text's length above them.
+    mutable std::uint32_t m_meta = Absent;
+};
+
+} // namespace platform::valueobjects
