@@ -180,30 +180,38 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
     return std::nullopt;
 }
 
-std::optional<QString> nameProblem(const pugi::xml_node &root)
-{
-    pugi::xml_node node = root;
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            if (badName(node.name()))
-                return QStringLiteral("The reply has a malformed name: %1")
-                    .arg(QString::fromUtf8(node.name()));
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-                const char *name = a.name();
-                if (badName(name))
-                    return QStringLiteral("The reply has a malformed name: %1").arg(QString::fromUtf8(name));
+namespace {
+// pugixml's own traversal walks the tree in one call, where stepping node by node costs
+// several calls into the library per node.
+class NameChecker final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        if (badName(node.name())) {
+            bad = node.name();
+            return false;
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (badName(a.name())) {
+                bad = a.name();
+                return false;
             }
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            break;
-        node = node.next_sibling();
+        return true;
     }
+    const char *bad = nullptr;
+};
+} // namespace
+
+std::optional<QString> nameProblem(const pugi::xml_node &root)
+{
+    NameChecker checker;
+    // traverse() visits the descendants; the root is checked first as one of them would be.
+    pugi::xml_node node = root;
+    if (!checker.for_each(node) || !node.traverse(checker))
+        return QStringLiteral("The reply has a malformed name: %1").arg(QString::fromUtf8(checker.bad));
     return std::nullopt;
 }
 

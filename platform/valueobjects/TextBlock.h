@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace platform::valueobjects {
 
@@ -19,18 +20,20 @@ public:
     // The largest block and the longest text a field can point at; longer ones are plain texts.
     static constexpr std::size_t MaxSize = std::size_t(1) << 30;
 
-    explicit TextBlock(std::size_t capacity);
+    // sizeHint: about how many bytes the texts will take (a reply's size bounds them).
+    explicit TextBlock(std::size_t sizeHint);
     ~TextBlock();
     TextBlock(const TextBlock &) = delete;
     TextBlock &operator=(const TextBlock &) = delete;
 
-    [[nodiscard]] const char *data() const { return m_data; }
-    [[nodiscard]] std::size_t size() const { return m_size; }
+    // The bytes of the text that starts at offset.
+    [[nodiscard]] const char *at(std::uint32_t offset) const;
+    [[nodiscard]] std::size_t size() const { return m_end; }
     // Whether size more bytes still fit under MaxSize.
-    [[nodiscard]] bool fits(std::size_t size) const { return size <= MaxSize - m_size; }
+    [[nodiscard]] bool fits(std::size_t size) const { return size <= MaxSize - m_end; }
     // Appends the bytes and answers their offset; the caller checked fits().
     std::uint32_t append(const char *data, std::size_t size);
-    // Gives back what the block reserved beyond its texts.
+    // Gives back what the last chunk reserved beyond its texts.
     void shrink();
 
     void ref() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
@@ -41,9 +44,18 @@ public:
     }
 
 private:
-    char *m_data = nullptr;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
+    // Texts go into chunks of moderate size, never one huge allocation: a block of a feed's
+    // size would come and go from the heap's top each time, faulting its pages in afresh.
+    static constexpr std::size_t ChunkSize = 64 * 1024;
+    struct Chunk {
+        std::uint32_t base; // offset of the chunk's first byte
+        char *data;
+    };
+
+    std::vector<Chunk> m_chunks;
+    std::size_t m_sizeHint;
+    std::uint32_t m_end = 0; // the offset the next text gets
+    std::size_t m_room = 0;  // bytes left in the last chunk
     mutable std::atomic<int> m_refs{0};
 };
 
@@ -83,10 +95,7 @@ struct BlockText {
     std::uint32_t offset;
     std::uint32_t length;
 
-    [[nodiscard]] QString toString() const
-    {
-        return QString::fromUtf8(block->data() + offset, qsizetype(length));
-    }
+    [[nodiscard]] QString toString() const { return QString::fromUtf8(block->at(offset), qsizetype(length)); }
 };
 
 // A record's optional text: absent, a text, or a text still in the record's block (made into a
