@@ -99,10 +99,7 @@ protected:
     // Stores value in field when it differs, leaving the old text in value.
     bool replacesText(TextField &field, std::optional<QString> &value)
     {
-        if (field.equals(value, m_textBlock.get()))
-            return false;
-        field.swap(value, m_textBlock.get());
-        return true;
+        return field.replaceWith(value, m_textBlock.get());
     }
     // The by-index write of a block text: kept in the block when the field is absent and the
     // write could have no effect but the store (nobody listens, no metadata yet). Otherwise
@@ -173,6 +170,12 @@ protected:
     static Value toValue(const std::optional<QString> &text) { return {text}; }
     static Value toValue(std::optional<QString> &&text) { return text ? Value(std::move(*text)) : Value(); }
     static Value toValue(const CollectionPtr &collection) { return {collection}; }
+    // Of a field just written, which holds no block text.
+    static Value toValue(const TextField &field)
+    {
+        const QString *text = field.storedText();
+        return text ? Value(*text) : Value();
+    }
     template <typename T> static Value toValue(std::shared_ptr<T> record)
     {
         return Value(RecordPtr(std::move(record)));

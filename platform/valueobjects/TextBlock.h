@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -99,33 +100,41 @@ struct BlockText {
 };
 
 // A record's optional text: absent, a text, or a text still in the record's block (made into a
-// text on first read). Reads go through the record, which knows the block.
+// text on first read). Reads go through the record, which knows the block. The text lives in a
+// union so that an absent or pending field costs no more to make and drop than an empty optional.
 class TextField {
 public:
     TextField() = default;
+    ~TextField()
+    {
+        if (m_meta == Present)
+            m_storage.text.~QString();
+    }
+    TextField(const TextField &) = delete;
+    TextField &operator=(const TextField &) = delete;
+
     TextField &operator=(QString text)
     {
-        m_text = std::move(text);
-        m_meta = Present;
+        setText(std::move(text));
         return *this;
     }
     TextField &operator=(std::optional<QString> text)
     {
         if (text)
-            return *this = std::move(*text);
-        m_text = QString();
-        m_meta = Absent;
+            setText(std::move(*text));
+        else
+            clear();
         return *this;
     }
 
-    [[nodiscard]] bool has_value() const { return (m_meta & StateMask) != Absent; }
+    [[nodiscard]] bool has_value() const { return m_meta != Absent; }
     explicit operator bool() const { return has_value(); }
-    [[nodiscard]] bool isPending() const { return (m_meta & StateMask) == Pending; }
+    [[nodiscard]] bool isPending() const { return state() == Pending; }
 
     // Points the field at a text of the record's block.
     void setPending(std::uint32_t offset, std::uint32_t length)
     {
-        m_text = QString();
+        clear();
         m_offset = offset;
         m_meta = (length << StateBits) | Pending;
     }
@@ -136,31 +145,34 @@ public:
         materialize(block);
         if (m_meta == Absent)
             return std::nullopt;
-        return m_text;
-    }
-    void materialize(const TextBlock *block) const
-    {
-        if (isPending()) {
-            m_text = BlockText{block, m_offset, m_meta >> StateBits}.toString();
-            m_meta = Present;
-        }
+        return m_storage.text;
     }
 
-    // Swaps the stored text with value; the field holds no block text afterwards.
-    void swap(std::optional<QString> &value, const TextBlock *block)
+    // Stores value when it differs and answers true, leaving the old text in value. The field
+    // holds no block text afterwards.
+    bool replaceWith(std::optional<QString> &value, const TextBlock *block)
     {
         materialize(block);
-        std::optional<QString> old;
-        if (m_meta == Present)
-            old = std::move(m_text);
-        *this = std::move(value);
-        value = std::move(old);
+        if (value) {
+            if (m_meta == Present) {
+                if (m_storage.text == *value)
+                    return false;
+                m_storage.text.swap(*value);
+                return true;
+            }
+            new (&m_storage.text) QString(std::move(*value));
+            m_meta = Present;
+            value.reset();
+            return true;
+        }
+        if (m_meta == Absent)
+            return false;
+        value.emplace(std::move(m_storage.text));
+        clear();
+        return true;
     }
-    [[nodiscard]] bool equals(const std::optional<QString> &value, const TextBlock *block) const
-    {
-        materialize(block);
-        return value ? m_meta == Present && m_text == *value : m_meta == Absent;
-    }
+    // The text of a field that holds no block text (as after replaceWith), or null when absent.
+    [[nodiscard]] const QString *storedText() const { return m_meta == Present ? &m_storage.text : nullptr; }
 
 private:
     static constexpr std::uint32_t StateBits = 2;
@@ -169,7 +181,39 @@ private:
     static constexpr std::uint32_t Present = 1;
     static constexpr std::uint32_t Pending = 2;
 
-    mutable QString m_text;
+    // A present or absent field has no length bits, so those states compare whole.
+    [[nodiscard]] std::uint32_t state() const { return m_meta & StateMask; }
+    void setText(QString &&text)
+    {
+        if (m_meta == Present) {
+            m_storage.text = std::move(text);
+            return;
+        }
+        new (&m_storage.text) QString(std::move(text));
+        m_meta = Present;
+    }
+    void clear()
+    {
+        if (m_meta == Present)
+            m_storage.text.~QString();
+        m_meta = Absent;
+    }
+    void materialize(const TextBlock *block) const
+    {
+        if (state() != Pending)
+            return;
+        new (&m_storage.text) QString(BlockText{block, m_offset, m_meta >> StateBits}.toString());
+        m_meta = Present;
+    }
+
+    union Storage {
+        Storage() {}  // NOLINT(modernize-use-equals-default): the text is made by hand
+        ~Storage() {} // NOLINT(modernize-use-equals-default)
+        Storage(const Storage &) = delete;
+        Storage &operator=(const Storage &) = delete;
+        QString text; // alive while the field is Present
+    };
+    mutable Storage m_storage;
     std::uint32_t m_offset = 0;
     // The state in the low bits, a pending text's length above them.
     mutable std::uint32_t m_meta = Absent;

@@ -267,7 +267,7 @@ def base_class(s):
             out += [f"{i1}void {p.name}({p.stored} value)", f"{i1}{{",
                     f"{i2}if ({test}(_internal_{p.name}, value) && announces())"]
             out += call(
-                INDENT * 3, "announce", [p.index, "toValue(std::move(value))", f"toValue({read})"]
+                INDENT * 3, "announce", [p.index, "toValue(std::move(value))", f"toValue(_internal_{p.name})"]
             )
             out.append(f"{i1}}}")
     out += [
