@@ -1,5 +1,6 @@
 // Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
-// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
+// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes; and the heap a mapped
+// feed holds, and its peak while mapping, against the feed's own bytes.
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"

@@ -158,7 +158,7 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     const Encoding e = encodingOf(d, size);
     const Units units{d + e.skip, (size - std::min(size, e.skip)) / e.width, e.width, e.bigEndian};
-    const auto at = [&](std::size_t unit) { return qint64(e.skip + unit * e.width); };
+    const auto at = [&](std::size_t unit) { return qint64(e.skip) + qint64(unit) * qint64(e.width); };
     if (e.width == 1) {
         if (const void *nul = std::memchr(data, 0, size))
             return QStringLiteral("The reply holds a NUL character at byte %1")

@@ -37,8 +37,8 @@ public:
     // Gives back what the last chunk reserved beyond its texts.
     void shrink();
 
-    void ref() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
-    void deref() const
+    void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    void release() const
     {
         if (m_refs.fetch_sub(1, std::memory_order_acq_rel) == 1)
             delete this;
@@ -47,7 +47,7 @@ public:
 private:
     // Texts go into chunks of moderate size, never one huge allocation: a block of a feed's
     // size would come and go from the heap's top each time, faulting its pages in afresh.
-    static constexpr std::size_t ChunkSize = 64 * 1024;
+    static constexpr std::size_t ChunkSize = std::size_t(64) * 1024;
     struct Chunk {
         std::uint32_t base; // offset of the chunk's first byte
         char *data;
@@ -67,7 +67,7 @@ public:
     explicit TextBlockRef(const TextBlock *block) : m_block(block)
     {
         if (m_block)
-            m_block->ref();
+            m_block->hold();
     }
     TextBlockRef(const TextBlockRef &other) : TextBlockRef(other.m_block) {}
     TextBlockRef(TextBlockRef &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
@@ -79,7 +79,7 @@ public:
     ~TextBlockRef()
     {
         if (m_block)
-            m_block->deref();
+            m_block->release();
     }
 
     [[nodiscard]] const TextBlock *get() const { return m_block; }

@@ -27,7 +27,7 @@ QByteArray entries(int count, int titleLength = 40)
     QByteArray xml = "<rss xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel>";
     for (int i = 0; i < count; ++i) {
         const QByteArray n = QByteArray::number(i);
-        xml += "<item><title>" + QByteArray(titleLength, 'a' + char(i % 26)) + n +
+        xml += "<item><title>" + QByteArray(titleLength, char('a' + i % 26)) + n +
                "</title><description>d<![CDATA[<p>" + n +
                "</p>]]>&amp;e</description>"
                "<dc:creator>K\xc3\xa4the " +
