@@ -1,5 +1,6 @@
 // Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
-// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes.
+// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes; and the heap a mapped
+// feed holds, and its peak while mapping, against the feed's own bytes.
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"
@@ -12,7 +13,86 @@
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
 
+#include <malloc.h>
+
+#include <cstddef>
 #include <cstring>
+
+// Heap accounting for the memory benchmark: the program's malloc family forwards to glibc's and,
+// while counting is on, keeps the bytes in use (their usable sizes) and their peak. Qt's texts and
+// lists come from malloc, not operator new, so this is the level that sees everything.
+extern "C" {
+void *__libc_malloc(std::size_t);                // NOLINT(bugprone-reserved-identifier)
+void *__libc_calloc(std::size_t, std::size_t);   // NOLINT(bugprone-reserved-identifier)
+void *__libc_realloc(void *, std::size_t);       // NOLINT(bugprone-reserved-identifier)
+void *__libc_memalign(std::size_t, std::size_t); // NOLINT(bugprone-reserved-identifier)
+void __libc_free(void *);                        // NOLINT(bugprone-reserved-identifier)
+}
+
+namespace {
+bool g_counting = false;
+long long g_inUse = 0;
+long long g_peak = 0;
+
+void counted(void *p)
+{
+    if (g_counting && p) {
+        g_inUse += static_cast<long long>(malloc_usable_size(p));
+        if (g_inUse > g_peak)
+            g_peak = g_inUse;
+    }
+}
+void uncounted(void *p)
+{
+    if (g_counting && p)
+        g_inUse -= static_cast<long long>(malloc_usable_size(p));
+}
+} // namespace
+
+extern "C" {
+void *malloc(std::size_t size)
+{
+    void *p = __libc_malloc(size);
+    counted(p);
+    return p;
+}
+void *calloc(std::size_t count, std::size_t size)
+{
+    void *p = __libc_calloc(count, size);
+    counted(p);
+    return p;
+}
+void *realloc(void *old, std::size_t size)
+{
+    uncounted(old);
+    void *p = __libc_realloc(old, size);
+    counted(p ? p : old);
+    return p;
+}
+void *memalign(std::size_t alignment, std::size_t size)
+{
+    void *p = __libc_memalign(alignment, size);
+    counted(p);
+    return p;
+}
+void *aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    return memalign(alignment, size);
+}
+int posix_memalign(void **out, std::size_t alignment, std::size_t size)
+{
+    void *p = memalign(alignment, size);
+    if (!p)
+        return 12; // ENOMEM
+    *out = p;
+    return 0;
+}
+void free(void *p)
+{
+    uncounted(p);
+    __libc_free(p);
+}
+}
 
 using namespace platform;
 using namespace platform::rpc;
@@ -281,6 +361,41 @@ void BM_WellFormednessChecks(benchmark::State &state)
     report(state, source.size(), items);
 }
 
+// The heap a mapped feed holds once its reply buffer and parse tree are gone, and the peak while
+// mapping it (the reply buffer included), each as a ratio to the feed's own bytes.
+void BM_MappedFeedMemory(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
+    (void)filter.lookup(Item::staticRecordClass()); // class tables are made once per program
+    long long held = 0;
+    long long peak = 0;
+    for (auto _ : state) {
+        g_inUse = 0;
+        g_peak = 0;
+        g_counting = true;
+        XmlMapping mapping;
+        {
+            QByteArray buffer(source.constData(), source.size());
+            mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
+        }
+        held = g_inUse;
+        peak = g_peak;
+        g_counting = false;
+        if (!mapping.value.collection() || mapping.value.collection()->length() != items)
+            state.SkipWithError("mapping failed");
+        benchmark::DoNotOptimize(mapping);
+        // Freed uncounted: the figures are taken.
+    }
+    const auto bytes = double(source.size());
+    state.counters["feed_bytes_per_item"] = bytes / items;
+    state.counters["held_bytes_per_item"] = double(held) / items;
+    state.counters["held_ratio"] = double(held) / bytes;
+    state.counters["peak_ratio"] = double(peak) / bytes;
+}
+
 void BM_MapConfigReply(benchmark::State &state)
 {
     const QByteArray source = configReply();
@@ -306,6 +421,7 @@ BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benc
 BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WellFormednessChecks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MappedFeedMemory)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MapConfigReply)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -33,7 +33,8 @@ public:
 
     Value() = default;
     Value(std::nullopt_t) {}
-    Value(QString text) : m_data(std::move(text)) {}
+    Value(const QString &text) : m_data(text) {}
+    Value(QString &&text) : m_data(std::move(text)) {}
     Value(const char16_t *text) : m_data(QString::fromUtf16(text)) {}
     Value(const std::optional<QString> &text)
     {

@@ -137,12 +137,18 @@ std::optional<std::size_t> nulReference(const Units &u)
     return std::nullopt;
 }
 
+// One pass over the name, inline: names are short, and a call per name was most of the check.
 bool badName(const char *name)
 {
-    const char *colon = std::strchr(name, ':');
-    if (!colon)
-        return false;
-    return colon == name || colon[1] == '\0' || std::strchr(colon + 1, ':') != nullptr;
+    const char *colon = nullptr;
+    for (const char *p = name; *p; ++p) {
+        if (*p != ':')
+            continue;
+        if (colon)
+            return true;
+        colon = p;
+    }
+    return colon && (colon == name || colon[1] == '\0');
 }
 
 } // namespace
@@ -152,7 +158,7 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     const Encoding e = encodingOf(d, size);
     const Units units{d + e.skip, (size - std::min(size, e.skip)) / e.width, e.width, e.bigEndian};
-    const auto at = [&](std::size_t unit) { return qint64(e.skip + unit * e.width); };
+    const auto at = [&](std::size_t unit) { return qint64(e.skip) + qint64(unit) * qint64(e.width); };
     if (e.width == 1) {
         if (const void *nul = std::memchr(data, 0, size))
             return QStringLiteral("The reply holds a NUL character at byte %1")
@@ -174,30 +180,38 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
     return std::nullopt;
 }
 
-std::optional<QString> nameProblem(const pugi::xml_node &root)
-{
-    pugi::xml_node node = root;
-    while (node) {
-        if (node.type() == pugi::node_element) {
-            if (badName(node.name()))
-                return QStringLiteral("The reply has a malformed name: %1")
-                    .arg(QString::fromUtf8(node.name()));
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-                const char *name = a.name();
-                if (badName(name))
-                    return QStringLiteral("The reply has a malformed name: %1").arg(QString::fromUtf8(name));
+namespace {
+// pugixml's own traversal walks the tree in one call, where stepping node by node costs
+// several calls into the library per node.
+class NameChecker final : public pugi::xml_tree_walker {
+public:
+    bool for_each(pugi::xml_node &node) override
+    {
+        if (node.type() != pugi::node_element)
+            return true;
+        if (badName(node.name())) {
+            bad = node.name();
+            return false;
+        }
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+            if (badName(a.name())) {
+                bad = a.name();
+                return false;
             }
         }
-        if (node.first_child()) {
-            node = node.first_child();
-            continue;
-        }
-        while (node != root && !node.next_sibling())
-            node = node.parent();
-        if (node == root)
-            break;
-        node = node.next_sibling();
+        return true;
     }
+    const char *bad = nullptr;
+};
+} // namespace
+
+std::optional<QString> nameProblem(const pugi::xml_node &root)
+{
+    NameChecker checker;
+    // traverse() visits the descendants; the root is checked first as one of them would be.
+    pugi::xml_node node = root;
+    if (!checker.for_each(node) || !node.traverse(checker))
+        return QStringLiteral("The reply has a malformed name: %1").arg(QString::fromUtf8(checker.bad));
     return std::nullopt;
 }
 

@@ -60,24 +60,25 @@ bool isText(pugi::xml_node node)
     return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-QString utf8(const char *text)
+QString utf8(std::string_view text)
 {
-    return QString::fromUtf8(text, qsizetype(std::strlen(text)));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-// The whole text content: every text and CDATA node below the element, in document order.
-QString textContent(pugi::xml_node element)
+// The whole text content: every text and CDATA node below the element, in document order. A
+// single text node is answered in place; several are joined in scratch.
+std::string_view textContent(pugi::xml_node element, std::string &scratch)
 {
     const pugi::xml_node first = element.first_child();
     if (!first)
         return {};
     if (isText(first) && !first.next_sibling())
-        return utf8(first.value());
-    std::string text;
+        return first.value();
+    scratch.clear();
     pugi::xml_node node = first;
     while (node) {
         if (isText(node))
-            text += node.value();
+            scratch += node.value();
         if (node.first_child()) {
             node = node.first_child();
             continue;
@@ -88,27 +89,35 @@ QString textContent(pugi::xml_node element)
             break;
         node = node.next_sibling();
     }
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return scratch;
 }
 
 // The element's own text: its direct text and CDATA children; none when it has none.
-std::optional<QString> ownText(pugi::xml_node element)
+std::optional<std::string_view> ownText(pugi::xml_node element, std::string &scratch)
 {
-    std::optional<QString> text;
+    std::optional<std::string_view> text;
+    bool joined = false;
     for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
         if (!isText(child))
             continue;
-        if (text)
-            *text += utf8(child.value());
-        else
-            text = utf8(child.value());
+        if (!text) {
+            text = child.value();
+            continue;
+        }
+        if (!joined) {
+            scratch.assign(text->data(), text->size());
+            joined = true;
+        }
+        scratch += child.value();
+        text = scratch;
     }
     return text;
 }
 
 bool isNamespaceDeclaration(const char *name)
 {
-    return std::strncmp(name, "xmlns", 5) == 0 && (name[5] == '\0' || name[5] == ':');
+    return name[0] == 'x' && name[1] == 'm' && name[2] == 'l' && name[3] == 'n' && name[4] == 's' &&
+           (name[5] == '\0' || name[5] == ':');
 }
 
 } // namespace
@@ -186,7 +195,13 @@ struct ResolvedName {
 
 class Mapper {
 public:
-    explicit Mapper(const XmlReplyFilter &filter) : m_filter(filter) {}
+    // The texts of the records go into one block of about the reply's size.
+    Mapper(const XmlReplyFilter &filter, std::size_t replySize)
+        : m_filter(filter), m_block(new valueobjects::TextBlock(replySize)), m_blockRef(m_block)
+    {
+    }
+    // Gives back the room the texts did not take; the records keep the block alive.
+    void finish() { m_block->shrink(); }
 
     // Declarations of an element are in scope before its own name is resolved.
     std::size_t pushDeclarations(pugi::xml_node element)
@@ -307,13 +322,13 @@ public:
                 continue;
             const int index = indexOf(lookup, resolveAttribute(attributeName));
             if (index >= 0 && properties[std::size_t(index)].kind == PropertyKind::Text && claim(index))
-                record->setPropertyValue(index, Value(utf8(a.value())));
+                setText(*record, index, a.value());
         }
 
         if (const int index = indexOf(lookup, name);
             index >= 0 && properties[std::size_t(index)].kind == PropertyKind::Text) {
-            if (std::optional<QString> text = ownText(element); text && claim(index))
-                record->setPropertyValue(index, Value(std::move(*text)));
+            if (std::optional<std::string_view> text = ownText(element, m_scratch); text && claim(index))
+                setText(*record, index, *text);
         }
 
         QVarLengthArray<std::pair<int, QList<Value>>, 2> collections;
@@ -327,7 +342,7 @@ public:
                 switch (property.kind) {
                 case PropertyKind::Text:
                     if (claim(index))
-                        record->setPropertyValue(index, Value(textContent(child)));
+                        setText(*record, index, textContent(child, m_scratch));
                     break;
                 case PropertyKind::Record:
                     if (property.recordClass && depth < MaxRecordDepth && claim(index)) {
@@ -343,7 +358,7 @@ public:
                         it = collections.end() - 1;
                     }
                     if (!property.recordClass)
-                        it->second.append(Value(textContent(child)));
+                        it->second.append(Value(utf8(textContent(child, m_scratch))));
                     else if (depth < MaxRecordDepth)
                         if (RecordPtr inner = fill(child, childName, *property.recordClass, depth + 1))
                             it->second.append(Value(std::move(inner)));
@@ -353,12 +368,23 @@ public:
             }
             pop(pushed);
         }
+        // A collection made here is what the setter would make of the plain array.
         for (auto &[index, values] : collections)
-            record->setPropertyValue(index, Value::array(std::move(values)));
+            record->setPropertyValue(
+                index, Value(std::make_shared<collections::ArrayCollection>(std::move(values))));
         return record;
     }
 
 private:
+    void setText(valueobjects::IValueObject &record, int index, std::string_view text)
+    {
+        if (text.size() < valueobjects::TextBlock::MaxSize && m_block->fits(text.size()))
+            record.setPropertyText(
+                index, {m_block, m_block->append(text.data(), text.size()), std::uint32_t(text.size())});
+        else
+            record.setPropertyValue(index, Value(utf8(text)));
+    }
+
     struct Declaration {
         std::string_view prefix; // empty: the default namespace
         int ns;
@@ -409,6 +435,9 @@ private:
     }
 
     const XmlReplyFilter &m_filter;
+    valueobjects::TextBlock *m_block;
+    valueobjects::TextBlockRef m_blockRef;
+    std::string m_scratch;
     std::vector<Declaration> m_scope;
     int m_defaultDeclarations = 0;
     QVarLengthArray<std::pair<const RecordClass *, const XmlReplyFilter::ClassLookup *>, 8> m_recent;
@@ -472,7 +501,7 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     if (std::optional<QString> problem = nameProblem(document))
         return fail(FaultCode::NotXml, std::move(*problem));
 
-    Mapper mapper(*this);
+    Mapper mapper(*this, std::size_t(buffer.size()));
     mapper.pushDeclarations(root);
     const ResolvedName rootName = mapper.resolveElement(root.name());
     try {
@@ -498,6 +527,7 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     } catch (const valueobjects::RecordError &error) {
         return fail(FaultCode::Mapping, error.message());
     }
+    mapper.finish();
     return out;
 }
 

@@ -3,6 +3,7 @@
 // description of a record that the XML mapping and the by-name operations work from.
 
 #include "platform/events/Value.h"
+#include "platform/valueobjects/TextBlock.h"
 
 #include <QString>
 #include <QStringView>
@@ -64,6 +65,12 @@ public:
     // Writes a property through its setter, with its change event and, for a collection
     // property, its conversion of plain arrays and its RecordError for other kinds.
     virtual void setPropertyValue(int index, const Value &value) = 0;
+    // Writes a text property from a block of texts, exactly as setPropertyValue with the text
+    // would; a record may keep the text in the block until it is read.
+    virtual void setPropertyText(int index, const BlockText &text)
+    {
+        setPropertyValue(index, Value(text.toString()));
+    }
 };
 
 } // namespace platform::valueobjects

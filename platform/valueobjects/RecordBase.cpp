@@ -8,8 +8,7 @@ namespace platform::valueobjects {
 
 using collections::ArrayCollection;
 
-RecordBase::RecordBase(const RecordSchema &schema)
-    : m_schema(&schema), m_recordClass(&schema.recordClass), _changeWatcherArray(schema.watchers)
+RecordBase::RecordBase(const RecordSchema &schema) : m_schema(&schema), _changeWatcherArray(schema.watchers)
 {
 }
 

@@ -47,7 +47,7 @@ class RecordBase : public EventDispatcher,
 public:
     ~RecordBase() override;
 
-    [[nodiscard]] const RecordClass &recordClass() const override { return *m_recordClass; }
+    [[nodiscard]] const RecordClass &recordClass() const override { return m_schema->recordClass; }
 
     // Puts the record itself at the front of its changed objects, again on every call, and
     // answers a list made afresh that owns the record: a value copied out of it stays valid
@@ -90,6 +90,34 @@ protected:
         std::swap(slot, value);
         return true;
     }
+
+    // The text of a field, made from the record's block on its first read.
+    [[nodiscard]] std::optional<QString> textOf(const TextField &field) const
+    {
+        return field.get(m_textBlock.get());
+    }
+    // Stores value in field when it differs, leaving the old text in value.
+    bool replacesText(TextField &field, std::optional<QString> &value)
+    {
+        return field.replaceWith(value, m_textBlock.get());
+    }
+    // The by-index write of a block text: kept in the block when the field is absent and the
+    // write could have no effect but the store (nobody listens, no metadata yet). Otherwise
+    // answers false and the caller goes through the setter.
+    bool adoptText(TextField &field, const BlockText &text)
+    {
+        if (field.has_value() || hasAnyListener() || madeModel())
+            return false;
+        if (m_textBlock.get() != text.block) {
+            if (m_textBlock)
+                return false;
+            m_textBlock = TextBlockRef(text.block);
+        }
+        field.setPending(text.offset, text.length);
+        return true;
+    }
+    // Whether a change event could reach anyone: a listener, or the metadata through the watcher.
+    [[nodiscard]] bool announces() const { return madeModel() || hasAnyListener(); }
 
     // The change event of a property: the record's own watcher runs first, as the listener
     // the constructor registered before anyone else, then every other listener.
@@ -142,6 +170,12 @@ protected:
     static Value toValue(const std::optional<QString> &text) { return {text}; }
     static Value toValue(std::optional<QString> &&text) { return text ? Value(std::move(*text)) : Value(); }
     static Value toValue(const CollectionPtr &collection) { return {collection}; }
+    // Of a field just written, which holds no block text.
+    static Value toValue(const TextField &field)
+    {
+        const QString *text = field.storedText();
+        return text ? Value(*text) : Value();
+    }
     template <typename T> static Value toValue(std::shared_ptr<T> record)
     {
         return Value(RecordPtr(std::move(record)));
@@ -181,7 +215,8 @@ private:
     void validationFailureMessages_der(TextListPtr list);
 
     const RecordSchema *m_schema;
-    const RecordClass *m_recordClass;
+    // The block of the reply the record was mapped from, while a text field still points into it.
+    TextBlockRef m_textBlock;
     mutable std::shared_ptr<RecordMetadata> _dminternal_model;
     bool _cacheInitialized_isValid = false;
     bool _isValid = false;

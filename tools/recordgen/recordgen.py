@@ -55,6 +55,13 @@ class Property:
             return f"std::shared_ptr<{self.type}>"
         return "::platform::CollectionPtr"
 
+    @property
+    def field(self):
+        """The type of the field that holds the value: a text may still be in the mapped reply's block."""
+        if self.kind == "Text":
+            return f"{NS}TextField"
+        return self.stored
+
 
 @dataclass
 class Schema:
@@ -242,9 +249,12 @@ def base_class(s):
         f"{i1}[[nodiscard]] Value propertyValue(int index) const override;",
         f"{i1}void setPropertyValue(int index, const Value &value) override;",
     ]
+    if any(p.kind == "Text" for p in s.properties):
+        out.append(f"{i1}void setPropertyText(int index, const {NS}BlockText &text) override;")
     for p in s.properties:
         out.append("")
-        out += inline_function(i1, f"[[nodiscard]] {p.stored} {p.name}() const", [f"return _internal_{p.name};"])
+        read = f"textOf(_internal_{p.name})" if p.kind == "Text" else f"_internal_{p.name}"
+        out += inline_function(i1, f"[[nodiscard]] {p.stored} {p.name}() const", [f"return {read};"])
         if p.kind == "Collection":
             out += inline_function(
                 i1,
@@ -252,7 +262,10 @@ def base_class(s):
                 [f"storeCollection({p.index}, _internal_{p.name}, value);"],
             )
         else:
-            out += [f"{i1}void {p.name}({p.stored} value)", f"{i1}{{", f"{i2}if (replaces(_internal_{p.name}, value))"]
+            # A change nobody can hear (no listener, no metadata for the watcher) builds no event.
+            test = "replacesText" if p.kind == "Text" else "replaces"
+            out += [f"{i1}void {p.name}({p.stored} value)", f"{i1}{{",
+                    f"{i2}if ({test}(_internal_{p.name}, value) && announces())"]
             out += call(
                 INDENT * 3, "announce", [p.index, "toValue(std::move(value))", f"toValue(_internal_{p.name})"]
             )
@@ -287,7 +300,7 @@ def base_class(s):
     out += [f"{i1}ValidationResults _doValidationFor{p.cap}(const Value &value);" for p in s.properties]
     out += ["", f"{i1}std::unique_ptr<ValidationCaches> _validationCaches;"]
     for p in s.properties:
-        out.append(f"{i1}{p.stored} _internal_{p.name};")
+        out.append(f"{i1}{p.field} _internal_{p.name};")
         if p.kind == "Collection":
             element = p.type if p.holds_record else "TextElement"
             out.append(f"{i1}[[no_unique_address]] CollectionLeafOf<{element}> _internal_{p.name}_leaf;")
@@ -467,6 +480,13 @@ def base_source(s):
         f"void {sb}::setPropertyValue(int index, const Value &value)",
         switch([(p.index, [setter_call(p), "return;"]) for p in s.properties]),
     )
+    texts = [p for p in s.properties if p.kind == "Text"]
+    if texts:
+        out += function(
+            f"void {sb}::setPropertyText(int index, const BlockText &text)",
+            switch([(p.index, [f"if (!adoptText(_internal_{p.name}, text))", f"{i1}{p.name}(text.toString());",
+                               "return;"]) for p in texts], "IValueObject::setPropertyText(index, text);"),
+        )
     out += function(
         f"void {sb}::runChangeListener(int index, const Event &event)",
         switch([(p.index, [f"setterListener{p.cap}(event);", "return;"]) for p in s.properties]),
@@ -603,7 +623,7 @@ def source(s, schema_name):
     ]
     names = ["platform::Event", "platform::TextListPtr", "platform::Value"] + [
         f"platform::valueobjects::{n}"
-        for n in ("AliasHookTrace", "PropertyKind", "PropertySpec", "RecordMetadata", "RecordSchema",
+        for n in ("AliasHookTrace", "BlockText", "IValueObject", "PropertyKind", "PropertySpec", "RecordMetadata", "RecordSchema",
                   "ValidationResults", "callRelatedAliasHooks", "createRecord", "elementClassOf")
     ]
     # In the order clang-format sorts using-declarations: by their parts, ignoring case.
