@@ -33,7 +33,6 @@
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/SystemBrowser.h"
-#include "platform/web/WebStartup.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -191,7 +190,6 @@ int Corvane::main(int argc, char **argv)
         qputenv("QT_SCALE_FACTOR",
                 QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
 
-    web::prepareApplication();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));

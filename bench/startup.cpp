@@ -13,7 +13,6 @@
 
 #include "platform/extensions/Analytics.h"
 #include "platform/rpc/NetworkAccess.h"
-#include "platform/web/WebStartup.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -200,7 +199,6 @@ int main(int argc, char **argv)
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     QStandardPaths::setTestModeEnabled(true);
-    platform::web::prepareApplication();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));

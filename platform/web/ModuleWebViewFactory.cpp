@@ -2,6 +2,7 @@
 
 #include "platform/modules/Modules.h"
 #include "platform/web/WebLog.h"
+#include "platform/web/WebStartup.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -70,6 +71,7 @@ std::unique_ptr<WebViewBackend> ModuleWebViewFactory::create()
 {
     if (!m_tried) {
         m_tried = true;
+        shareGraphicsContexts(); // before the engine's library, whose start looks for it
         QString error;
         auto *module = qobject_cast<WebEngineModule *>(loadModule(m_moduleName, &error));
         if (module)

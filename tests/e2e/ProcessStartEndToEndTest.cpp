@@ -91,8 +91,18 @@ protected:
     QProcess app;
 };
 
-TEST_F(ProcessStart, AppliesTheConfigurationWithoutLoadingTheWebOrAudioEngine)
+// On the offscreen platform and under the X display: there a share context made at start would
+// load the OpenGL driver, which the first screen does not use.
+class ProcessStartOn : public ProcessStart, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ProcessStartOn, AppliesTheConfigurationWithoutLoadingTheWebOrAudioEngine)
 {
+    const QString platform = QString::fromLatin1(GetParam());
+    if (platform == u"xcb" && qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "no X display";
+    QProcessEnvironment env = app.processEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    app.setProcessEnvironment(env);
     setProbe(QStringLiteral("1"));
     app.start();
     QByteArray out;
@@ -108,13 +118,16 @@ TEST_F(ProcessStart, AppliesTheConfigurationWithoutLoadingTheWebOrAudioEngine)
 
     const QStringList libraries = mappedLibraries();
     ASSERT_FALSE(libraries.filter(QStringLiteral("libQt6Widgets.so")).isEmpty()) << "the maps were read";
-    for (const char *engine : {"libQt6WebEngine", "libQt6Multimedia", "libQt6Quick", "libQt6Qml",
-                               "corvane_webengine", "corvane_multimedia", "libgst"}) {
+    for (const char *engine :
+         {"libQt6WebEngine", "libQt6Multimedia", "libQt6Quick", "libQt6Qml", "corvane_webengine",
+          "corvane_multimedia", "libgst", "libGLX_mesa", "_dri.so", "libLLVM"}) {
         EXPECT_TRUE(libraries.filter(QLatin1String(engine)).isEmpty())
             << engine << " is loaded: " << libraries.filter(QLatin1String(engine)).join(u' ').toStdString();
     }
     EXPECT_EQ(children(), 0) << "no web engine process before the first page";
 }
+
+INSTANTIATE_TEST_SUITE_P(Platforms, ProcessStartOn, ::testing::Values("offscreen", "xcb"));
 
 TEST_F(ProcessStart, TheProbeCanEndTheRunOnceTheConfigurationIsApplied)
 {
