@@ -15,6 +15,7 @@
 // feeds are served by a child process, so that the server's copies are not counted.
 //
 //     bench_feed_memory --benchmark_counters_tabular=true
+#include "common/AppBench.h"
 #include "common/HeapCounter.h"
 #include "common/RssFeed.h"
 
@@ -194,18 +195,10 @@ private:
 
 FeedServer *g_server = nullptr;
 
-// Runs the event loop, waking only for events, until the condition holds or the time is up.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 120000)
+// Long enough for the 100,000-item feeds.
+bool runUntil(const std::function<bool()> &condition)
 {
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake;
-    wake.start(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return bench::runUntil(condition, 120000);
 }
 
 // Lets finished replies, closed connections and deferred deletions go through.
@@ -508,19 +501,5 @@ int main(int argc, char **argv)
     if (!server.isRunning())
         return 1;
     g_server = &server;
-
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString runtime = QDir::temp().filePath(QStringLiteral("corvane-bench-runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAppBenchmarks(argc, argv);
 }

@@ -4,6 +4,7 @@
 // the tab gets it from a loopback server (transfer and XML mapping included). And the source
 // lookup under a hostile configuration of 100,000 sources against 10,000 stories.
 #include "AppContext.h"
+#include "common/AppBench.h"
 #include "configs/ClubConfig.h"
 #include "renderers/newsRenderer.h"
 #include "support/AppFixture.h"
@@ -303,18 +304,5 @@ BENCHMARK(BM_WholeReply)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString runtime = QDir::temp().filePath(QStringLiteral("corvane-bench-runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAppBenchmarks(argc, argv);
 }

@@ -5,6 +5,7 @@
 // access of its own, so it pays for its connection as a real start does.
 #include "AppContext.h"
 #include "Corvane.h"
+#include "common/AppBench.h"
 #include "configs/ClubConfig.h"
 #include "renderers/NewsRendererIconControl.h"
 #include "support/AppFixture.h"
@@ -29,20 +30,6 @@
 #include <utility>
 
 namespace {
-
-// Runs the event loop, waking only for events, until the condition holds or the time is up.
-bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    QTimer wake; // makes sure a wait for more events ends by the deadline
-    wake.start(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 // Lets queued replies and deferred deletions of the finished run go through.
 void drain()
@@ -99,7 +86,8 @@ public:
         app->resize(480, 800);
         app->start();
         *startMs = double(clock.nsecsElapsed()) / 1e6;
-        const bool applied = runUntil([&] { return app->isInputEnabled() && context->clubConfig.theConfig; });
+        const bool applied =
+            bench::runUntil([&] { return app->isInputEnabled() && context->clubConfig.theConfig; }, 10000);
         *totalMs = double(clock.nsecsElapsed()) / 1e6;
 
         app.reset();
@@ -193,20 +181,8 @@ BENCHMARK(BM_StartupToConfigurationApplied)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString runtime = QDir::temp().filePath(QStringLiteral("corvane-bench-runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runAppBenchmarks(argc, argv, [] {
+        QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
+    });
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A realistic RSS feed of news items as the club's feeds carry them (dc, itunes, media,
-// feedburner and atom namespaces, CDATA descriptions, entities), about 1.7 kB an item. The
-// same generator as the XML mapping benchmark's, so their figures compare.
+// feedburner and atom namespaces, CDATA descriptions, entities), about 1.7 kB an item, for the
+// XML mapping and feed memory benchmarks alike, so that their figures compare.
 
 #include <QByteArray>
 

@@ -2,6 +2,7 @@
 // What the scrolling benchmarks share: one timed frame per iteration, and the main of a benchmark
 // program that needs widgets.
 
+#include "common/AppBench.h"
 #include "platform/ui/List.h"
 
 #include <QApplication>
@@ -49,12 +50,7 @@ inline int runWidgetBenchmarks(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace bench
