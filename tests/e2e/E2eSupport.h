@@ -4,6 +4,7 @@
 
 #include "support/Wait.h"
 #include <QImage>
+#include <QRgb>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,14 @@ using testsupport::waitFor;
 inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5)
 {
     return testsupport::waitFor(condition, timeoutMs, pollMs);
+}
+
+// Whether two colours differ by no more than the tolerance in each channel: a screenshot's
+// pixels are compared this way, since anti-aliasing and scaling move them slightly.
+[[nodiscard]] inline bool near(QRgb a, QRgb b, int tolerance = 6)
+{
+    const auto close = [tolerance](int x, int y) { return (x > y ? x - y : y - x) <= tolerance; };
+    return close(qRed(a), qRed(b)) && close(qGreen(a), qGreen(b)) && close(qBlue(a), qBlue(b));
 }
 
 // Runs the event loop for a while, for things that must not happen.

@@ -1,6 +1,7 @@
 // The real app against the demo content server, in a 480x800 window with the real web engine:
 // the news list, a story opened from it and closed again, and pull-to-refresh. Input goes to
 // the window as a person's would, so it meets the same hit testing and input gate.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 using namespace platform;
+using e2e::near;
 using e2e::waitUntil;
 
 namespace {
@@ -53,36 +55,12 @@ int liveWebViews()
     return count;
 }
 
-bool near(QRgb a, QRgb b, int tolerance = 6)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-class NewsEndToEnd : public ::testing::Test {
+class NewsEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
-        app = std::make_unique<Corvane>(context);
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
-        // A bare virtual display has no window manager to give the window the keyboard.
-        app->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        server.stop();
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
+        ASSERT_NO_FATAL_FAILURE(startApp());
     }
 
     [[nodiscard]] ui::ViewNavigator *newsTab() const { return app->theNewsViewNav; }
@@ -108,7 +86,6 @@ protected:
     }
 
     // A point of a widget in the window's coordinates.
-    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
 
     void press(QPoint at) { QTest::mousePress(app->windowHandle(), Qt::LeftButton, {}, at); }
     void release(QPoint at) { QTest::mouseRelease(app->windowHandle(), Qt::LeftButton, {}, at); }
@@ -162,13 +139,6 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return near(app->grab().toImage().pixel(masthead), navy); }, 5000, 20))
             << "the page was not painted";
     }
-
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 struct RowCase {

@@ -1,6 +1,7 @@
 // The real app against the demo content server, with real audio through GStreamer: the podcasts
 // tab lists the sample episodes, a tap opens the player, Play makes the position advance while
 // the audio really plays, and leaving the tab ends the player and its stream.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 
@@ -40,31 +41,16 @@ namespace {
 
 constexpr int PodcastTab = 6;
 
-class PodcastsEndToEnd : public ::testing::Test {
+class PodcastsEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
         context.audio = &audio;
-        app = std::make_unique<Corvane>(context);
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
+        ASSERT_NO_FATAL_FAILURE(startApp(false));
         app->activateWindow();
         ASSERT_TRUE(waitUntil(
             [this] { return app->isInputEnabled() && app->navigatorCount() == PodcastTab + 1; }, 15000));
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        server.stop();
     }
 
     [[nodiscard]] ui::ViewNavigator *tab() const { return app->navigatorAt(PodcastTab); }
@@ -86,13 +72,7 @@ protected:
     }
     int audioRequests(const QString &path) { return server.requestCount(path); }
 
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
     media::ModuleAudioBackend audio; // as the app plays: the engine loaded with the first sound
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 TEST_F(PodcastsEndToEnd, TheListThenThePlayerWithItsPositionAdvancingThenLeavingTheTabEndsIt)

@@ -1,6 +1,7 @@
 // The real app with the desktop push stand-in, against the demo content server under a virtual
 // display: the first start registers the device with the content server, and a message sent
 // with corvane-push from another tab opens its story in the news tab.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
@@ -36,30 +37,19 @@
 #include <memory>
 
 using namespace platform;
+using e2e::near;
 using e2e::waitUntil;
 
 namespace {
 
 const QString RegisterTarget = QStringLiteral("/fanlane/gcm/regdevice.php");
 
-bool near(QRgb a, QRgb b, int tolerance = 6)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-class PushEndToEnd : public ::testing::Test {
+class PushEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
         context.push = &push;
         context.launch = &launch;
     }
@@ -68,22 +58,7 @@ protected:
     void startApp(const QStringList &launchArguments = {}, bool activate = true)
     {
         launch.launch(launchArguments);
-        app = std::make_unique<Corvane>(context);
-        push.setNoteHost(app.get());
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
-        if (!activate)
-            return;
-        // A bare virtual display has no window manager to give the window the keyboard.
-        app->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        server.stop();
+        AppEndToEnd::startApp(activate, [this](Corvane &started) { push.setNoteHost(&started); });
     }
 
     [[nodiscard]] QString socketName() const { return folder.filePath(QStringLiteral("push.sock")); }
@@ -109,15 +84,9 @@ protected:
     }
 
     QTemporaryDir folder;
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
     extensions::LocalPushService push{
         {folder.filePath(QStringLiteral("data/push")), folder.filePath(QStringLiteral("push.sock")), 200}};
     extensions::LaunchEvents launch;
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 TEST_F(PushEndToEnd, RegistersThenOpensAPushedStoryFromAnotherTab)

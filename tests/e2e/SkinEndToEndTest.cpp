@@ -3,6 +3,7 @@
 // changes, the rate prompt at the third launch, and the forum and match-day pages really shown
 // by the web engine. Taps go to the window as a person's would. Two timings are logged (never
 // asserted) to stdout and to measurements.txt among the artifacts.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
@@ -54,10 +55,9 @@ namespace {
 constexpr int ForumTab = 4;
 constexpr int MatchDayTab = 5;
 
-bool near(QRgb a, QRgb b, int tolerance = 8)
+bool near(QRgb a, QRgb b)
 {
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+    return e2e::near(a, b, 8);
 }
 
 void logMeasurement(const QString &line)
@@ -69,18 +69,12 @@ void logMeasurement(const QString &line)
         QTextStream(&file) << line << '\n';
 }
 
-class SkinEndToEnd : public ::testing::Test {
+class SkinEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(store.isValid());
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
         context.adverts = &adverts;
         ratePrompt = std::make_unique<extensions::LocalRatePrompt>(storePath());
         context.ratePrompt = ratePrompt.get();
@@ -98,18 +92,12 @@ protected:
     // Starts the app and waits for the configuration and the banner.
     void startApp()
     {
-        app = std::make_unique<Corvane>(context);
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
-        app->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
-        ASSERT_TRUE(waitUntil([this] { return app->isInputEnabled(); }, 15000)) << "no configuration";
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::startApp());
+        ASSERT_TRUE(waitForConfiguration()) << "no configuration";
         // The banner room is in place before any screen is measured.
         ASSERT_TRUE(waitUntil([this] { return app->skin()->bannerRoomHeight() > 0; }));
     }
 
-    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
     void tap(const QWidget *w)
     {
         QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, inWindow(w, w->rect().center()));
@@ -158,14 +146,8 @@ protected:
     }
 
     QTemporaryDir store;
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
     extensions::HouseAdverts adverts;
     std::unique_ptr<extensions::LocalRatePrompt> ratePrompt;
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 TEST_F(SkinEndToEnd, BannerBelowTheTabbedAreaAndTheInterstitialAfterFiveTabChanges)

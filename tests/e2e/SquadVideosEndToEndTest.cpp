@@ -1,6 +1,7 @@
 // The real app against the demo content server, in a 480x800 window with the real web engine:
 // the squad list with its portraits, a player's profile page in the story view, and the videos
 // list with its thumbnails, a tap on a video going to the system browser.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
@@ -39,6 +40,7 @@
 #include <memory>
 
 using namespace platform;
+using e2e::near;
 using e2e::waitUntil;
 using namespace Qt::StringLiterals;
 
@@ -47,40 +49,16 @@ namespace {
 constexpr int SquadTab = 1;
 constexpr int VideosTab = 2;
 
-bool near(QRgb a, QRgb b, int tolerance = 6)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
-}
-
-class SquadVideosEndToEnd : public ::testing::Test {
+class SquadVideosEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
         context.images = &images;
-        app = std::make_unique<Corvane>(context);
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
-        app->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
-        ASSERT_TRUE(waitUntil([this] { return app->isInputEnabled(); }, 15000));
+        ASSERT_NO_FATAL_FAILURE(startApp());
+        ASSERT_TRUE(waitForConfiguration());
     }
 
-    void TearDown() override
-    {
-        app.reset();
-        server.stop();
-    }
-
-    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
     void tap(QPoint at)
     {
         QTest::mousePress(app->windowHandle(), Qt::LeftButton, {}, at);
@@ -117,13 +95,7 @@ protected:
         return shown > 0;
     }
 
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
     ui::ImageCache images{network};
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 TEST_F(SquadVideosEndToEnd, TheSquadListShowsEveryPlayerWithHisPortrait)

@@ -2,6 +2,7 @@
 // the Twitter tab's hashtag feed with its avatars, the toggle to the players' feed, and a
 // tweet's call-out whose "Open tweet" opens the story view. Input goes to the window as a
 // person's would; the call-out is a pop-up window of its own and gets its taps there.
+#include "AppEndToEnd.h"
 #include "ContentServerProcess.h"
 #include "E2eSupport.h"
 
@@ -47,32 +48,15 @@ constexpr int TwitterTabIndex = 3;
 const QString SearchTarget = QStringLiteral("/tweetledee/searchrss.php?q=%23corvane");
 const QString ListTarget = QStringLiteral("/tweetledee/listsrss.php?list=corvane-squad");
 
-class TwitterEndToEnd : public ::testing::Test {
+class TwitterEndToEnd : public e2e::AppEndToEnd {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.start()) << server.error().toStdString();
-        context.settings = AppSettings::defaults();
-        context.settings.mainBase = server.mainBase();
-        context.settings.secondBase = server.secondBase();
+        ASSERT_NO_FATAL_FAILURE(AppEndToEnd::SetUp());
         context.settings.twitterWebAddress = QUrl(server.mainBase().toString() + QStringLiteral("/social/"));
-        context.network = &network;
-        context.browser = &browser;
-        context.analytics = &analytics;
         context.images = &images;
-        app = std::make_unique<Corvane>(context);
-        app->resize(480, 800);
-        app->start();
-        ASSERT_TRUE(waitUntil([this] { return app->windowHandle() && app->windowHandle()->isExposed(); }));
-        app->activateWindow();
-        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
-        ASSERT_TRUE(waitUntil([this] { return app->isInputEnabled(); }, 15000));
-    }
-
-    void TearDown() override
-    {
-        app.reset();
-        server.stop();
+        ASSERT_NO_FATAL_FAILURE(startApp());
+        ASSERT_TRUE(waitForConfiguration());
     }
 
     [[nodiscard]] ui::ViewNavigator *twitterTab() const { return app->navigatorAt(TwitterTabIndex); }
@@ -80,7 +64,6 @@ protected:
     {
         return qobject_cast<TwitterFeed *>(twitterTab()->activeView());
     }
-    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
     void tap(QWindow *window, QPoint at)
     {
         QTest::mousePress(window, Qt::LeftButton, {}, at);
@@ -120,13 +103,7 @@ protected:
         return image.save(path) ? path : QString();
     }
 
-    e2e::ContentServerProcess server;
-    rpc::NetworkAccess network;
-    testsupport::FakeSystemBrowser browser;
-    extensions::LocalAnalytics analytics;
     ui::ImageCache images{network};
-    AppContext context;
-    std::unique_ptr<Corvane> app;
 };
 
 TEST_F(TwitterEndToEnd, ListsTheHashtagFeedWithAvatarsThenThePlayersFeedAfterTheToggle)
