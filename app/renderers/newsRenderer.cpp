@@ -2,6 +2,8 @@
 
 #include "valueObjects/Item.h"
 
+#include "platform/ui/RowBackdrop.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -115,22 +117,9 @@ void newsRenderer::itemrenderer1_dataChangeHandler()
 
 void newsRenderer::paintEvent(QPaintEvent *)
 {
-    // Every row has the same card, selected or not (the row draws no selection background): draw
-    // it once per size, then blit it, so that scrolling costs one pixmap copy a row instead of an
-    // antialiased path.
-    struct Cached {
-        QSize size;
-        qreal ratio = 0;
-        QPixmap card;
-    };
-    static Cached cache;
-    const qreal ratio = devicePixelRatioF();
-    if (cache.size != size() || cache.ratio != ratio) {
-        QPixmap pixmap(size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    // Every row has the same card, selected or not (the row draws no selection background).
+    static platform::ui::RowBackdrop backdrop;
+    backdrop.paint(*this, [this](QPainter &p) {
         QPainterPath path;
         const QRectF card = cardRect(rect());
         path.addRoundedRect(card, 8, 8);
@@ -139,9 +128,5 @@ void newsRenderer::paintEvent(QPaintEvent *)
         p.drawPath(path);
         // The source's accent along the card's left edge.
         p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
-        p.end();
-        cache = {size(), ratio, pixmap};
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, cache.card);
+    });
 }

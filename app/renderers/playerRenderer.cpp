@@ -8,6 +8,7 @@
 
 #include "platform/ui/List.h"
 #include "platform/ui/PlainLabel.h"
+#include "platform/ui/RowBackdrop.h"
 #include "platform/ui/UrlImage.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewNavigator.h"
@@ -147,37 +148,20 @@ void playerRenderer::label1_clickHandler()
 
 void playerRenderer::paintEvent(QPaintEvent *)
 {
-    // The rectangle behind the row: one translucent card per size, drawn once and blitted.
-    struct Cached {
-        QSize size;
-        qreal ratio = 0;
-        QRect frame;
-        QPixmap card;
-    };
-    static Cached cache;
-    const qreal ratio = devicePixelRatioF();
+    // The rectangle behind the row, with the picture's frame where the picture sits.
+    static ui::RowBackdrop backdrop;
     const QRect frame(m_bmpMask->mapTo(this, QPoint(0, 0)), m_bmpMask->size());
-    if (cache.size != size() || cache.ratio != ratio || cache.frame != frame) {
-        QPixmap pixmap(size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    backdrop.paint(*this, frame, [this, &frame](QPainter &p) {
         const qreal margin = width() * 0.025;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(margin, 5, -margin, -5), 10, 10);
         p.fillPath(path, QColor(8, 20, 34, 200));
         p.setPen(QPen(QColor(255, 255, 255, 36), 1));
         p.drawPath(path);
-        // The picture's frame.
         QPainterPath border;
         border.addRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), 8, 8);
         p.fillPath(border, QColor(255, 255, 255, 18));
         p.setPen(QPen(QColor(245, 183, 0, 200), 2));
         p.drawPath(border);
-        p.end();
-        cache = {size(), ratio, frame, pixmap};
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, cache.card);
+    });
 }

@@ -9,6 +9,7 @@
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/CallOut.h"
 #include "platform/ui/List.h"
+#include "platform/ui/RowBackdrop.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/UrlImage.h"
 #include "platform/ui/View.h"
@@ -211,28 +212,14 @@ void tweetRenderer::hideEvent(QHideEvent *e)
 
 void tweetRenderer::paintEvent(QPaintEvent *)
 {
-    // Every row has the same frame: drawn once per size, then blitted.
-    struct Cached {
-        QSize size;
-        qreal ratio = 0;
-        QPixmap frame;
-    };
-    static Cached cache;
-    const qreal ratio = devicePixelRatioF();
-    if (cache.size != size() || cache.ratio != ratio) {
-        QPixmap pixmap(size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        p.setRenderHint(QPainter::Antialiasing);
+    // Every row has the same frame.
+    static ui::RowBackdrop backdrop;
+    backdrop.paint(*this, [this](QPainter &p) {
         const qreal margin = width() * 0.025;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(margin, 4, -margin, -4), 8, 8);
         p.fillPath(path, QColor(12, 24, 38, 215));
         p.setPen(QPen(QColor(255, 255, 255, 60), 1, Qt::SolidLine));
         p.drawPath(path);
-        cache = {size(), ratio, pixmap};
-    }
-    QPainter p(this);
-    p.drawPixmap(0, 0, cache.frame);
+    });
 }
