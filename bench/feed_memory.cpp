@@ -17,6 +17,7 @@
 //     bench_feed_memory --benchmark_counters_tabular=true
 #include "common/AppBench.h"
 #include "common/HeapCounter.h"
+#include "common/ProcessMemory.h"
 #include "common/RssFeed.h"
 
 #include "AppContext.h"
@@ -210,6 +211,16 @@ void drain()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The app left alone for a second after the list is shown: whatever it does when idle is done.
+void idle()
+{
+    drain();
+    bool done = false;
+    QTimer::singleShot(1000, [&] { done = true; });
+    runUntil([&] { return done; });
+    drain();
 }
 
 void report(benchmark::State &state, qsizetype feedBytes, std::int64_t held, std::int64_t peak)
@@ -426,6 +437,8 @@ void BM_NewsTabMemory(benchmark::State &state)
         view->render(&frame);
         drain();
         const std::int64_t before = heap::current();
+        const std::int64_t rssBefore = procmem::rssAnon();
+        const procmem::Arenas arenasBefore = procmem::arenas();
         heap::resetPeak();
         if (refresh) {
             if (!showFeed(*view, frame)) {
@@ -443,8 +456,14 @@ void BM_NewsTabMemory(benchmark::State &state)
         }
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         peak = heap::peak() - before;
-        drain();
+        idle();
         held = heap::current() - before;
+        // What the system sees once the list is shown and the app is idle.
+        const procmem::Arenas arenasAfter = procmem::arenas();
+        state.counters["rss_anon_x"] = double(procmem::rssAnon() - rssBefore) / double(feedBytes);
+        state.counters["arena_x"] = double(arenasAfter.heap - arenasBefore.heap) / double(feedBytes);
+        state.counters["arena_free_x"] = double(arenasAfter.free - arenasBefore.free) / double(feedBytes);
+        state.counters["mapped_x"] = double(arenasAfter.mapped - arenasBefore.mapped) / double(feedBytes);
         if (view->lsNews()->length() != items)
             state.SkipWithError("wrong number of stories");
         reportTexts(state, feedBytes, Value(view->lsNews()->dataProvider()));

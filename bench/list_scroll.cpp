@@ -1,13 +1,13 @@
-// Scrolling the list: one frame is a scroll step plus a layout and paint of the whole list
-// into an image, over 1,000 rows from top to bottom. Rows are like the news list's: a framed
-// box with a title and a source line.
+// Scrolling the list: one frame is a scroll step plus a layout and a repaint of the whole list
+// through its window's backing store, over 1,000 rows from top to bottom, at device pixel ratio
+// 1 and 2 (common/ScrollFrames.h). Rows are like the news list's: a framed box with a title and
+// a source line.
 #include "common/ScrollFrames.h"
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/ItemRenderer.h"
 #include "platform/ui/List.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -86,27 +86,20 @@ QList<Value> stories()
 
 constexpr double Step = 8; // layout units per frame: a slow, smooth scroll
 
-// One iteration is one frame: a scroll step, then the list laid out and painted into an
-// image at the given device pixel ratio. The iterations make exactly one pass from the top
-// to the bottom of 1,000 rows; the slowest and the 99th-percentile frames are reported.
+// One iteration is one frame: a scroll step, then the list laid out and repainted. The
+// iterations make exactly one pass from the top to the bottom of 1,000 rows; the slowest and
+// the 99th-percentile frames are reported.
 void BM_ListScrollFrame(benchmark::State &state)
 {
     StoryRow::rounded = state.range(0) != 0;
-    const int dpr = int(state.range(1));
     List list;
     list.resize(Viewport);
     list.setItemRenderer<StoryRow>();
     list.setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
     list.show();
-    QImage image(Viewport * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
     std::vector<double> frames;
-    bench::timeScrollFrames(state, list, list, image, Step, frames);
-    std::sort(frames.begin(), frames.end());
-    state.counters["slowest_ms"] = frames.back() * 1000;
-    state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
-    state.counters["over_8ms"] =
-        double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.008; }));
+    bench::timeScrollFrames(state, StoryRow::rounded ? "list rounded" : "list plain", list, list, Step, frames);
+    bench::reportFrames(state, frames);
     state.counters["renderers"] = list.rendererCount();
 }
 
@@ -114,11 +107,9 @@ void BM_ListScrollFrame(benchmark::State &state)
 constexpr std::int64_t PassFrames = std::int64_t((Rows * RowHeight - Viewport.height()) / Step) + 1;
 
 BENCHMARK(BM_ListScrollFrame)
-    ->ArgNames({"rounded", "dpr"})
-    ->Args({0, 1})
-    ->Args({0, 2})
-    ->Args({1, 1})
-    ->Args({1, 2})
+    ->ArgName("rounded")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(PassFrames)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -146,5 +137,5 @@ BENCHMARK(BM_ListScrollLayoutOnly)->Iterations(PassFrames)->Unit(benchmark::kMic
 
 int main(int argc, char **argv)
 {
-    return bench::runWidgetBenchmarks(argc, argv);
+    return bench::runScrollBenchmarks(argc, argv);
 }

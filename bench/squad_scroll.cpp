@@ -1,6 +1,7 @@
 // Scrolling the squad list with its pictures loaded, against the news list in the same run:
-// one frame is a scroll step plus a layout and paint of the whole screen (background artwork,
-// list, rows) into an image, over 1,000 rows from top to bottom. Pictures come from a loopback
+// one frame is a scroll step plus a layout and a repaint of the whole screen (background
+// artwork, list, rows) through its window's backing store, over 1,000 rows from top to bottom,
+// at device pixel ratio 1 and 2 (common/ScrollFrames.h). Pictures come from a loopback
 // server and are all in the cache before the first frame; the squad runs with 25 portraits
 // shared by the rows (a real squad repeated) and with 1,000 different addresses. Also reported:
 // the pictures' memory (decoded bytes in the cache, rows' scaled copies, and the process's
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTimer>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -130,40 +132,23 @@ void preload(ui::ImageCache &cache, const QList<Value> &entries)
     runUntil([&] { return cache.loadingCount() == 0; });
 }
 
-struct FrameStats {
-    std::vector<double> frames;
-    void report(benchmark::State &state)
-    {
-        std::sort(frames.begin(), frames.end());
-        double sum = 0;
-        for (double f : frames)
-            sum += f;
-        state.counters["mean_ms"] = sum / double(frames.size()) * 1000;
-        state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
-        state.counters["slowest_ms"] = frames.back() * 1000;
-        state.counters["over_16ms"] =
-            double(std::count_if(frames.begin(), frames.end(), [](double s) { return s > 0.016; }));
-    }
-};
-
-// One pass of frames over a screen whose list is `list`, rendering `screen` each frame.
-void scrollPass(benchmark::State &state, QWidget &screen, ui::List &list, int dpr, FrameStats &stats,
-                const std::function<void()> &afterStep = {})
+// One pass of frames over a screen whose list is `list`, repainting `screen` each frame.
+void scrollPass(benchmark::State &state, const std::string &label, QWidget &screen, ui::List &list,
+                std::vector<double> &frames, const std::function<void()> &afterStep = {})
 {
-    QImage image(screen.size() * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    bench::timeScrollFrames(state, list, screen, image, Step, stats.frames, afterStep);
+    bench::timeScrollFrames(state, label, list, screen, Step, frames, afterStep);
+    bench::reportFrames(state, frames);
 }
 
 // Squad: the real view (background artwork, list, playerRenderer rows with UrlImage).
 void BM_SquadScroll(benchmark::State &state)
 {
     const int distinct = int(state.range(0));
-    const int dpr = int(state.range(1));
+    const int dpr = bench::scrollRatio();
     PictureServer pictures;
     rpc::NetworkAccess network;
     ui::ImageCache cache(network);
-    cache.setMaxBytes(qint64(state.range(2)) * 1024 * 1024);
+    cache.setMaxBytes(qint64(state.range(1)) * 1024 * 1024);
     AppContext context;
     context.settings = AppSettings::defaults();
     context.network = &network;
@@ -181,15 +166,15 @@ void BM_SquadScroll(benchmark::State &state)
 
     int missing = 0;
     const int sentBefore = cache.requestsSent();
-    FrameStats stats;
-    scrollPass(state, view, *view.lsSquad(), dpr, stats, [&] {
+    std::vector<double> frames;
+    const std::string label = "squad pictures=" + std::to_string(distinct) + " budget=" + std::to_string(state.range(1));
+    scrollPass(state, label, view, *view.lsSquad(), frames, [&] {
         for (int i = 0; i < view.lsSquad()->length(); ++i) {
             if (auto *r = qobject_cast<playerRenderer *>(view.lsSquad()->rendererAt(i));
                 r && !r->theImage()->hasPicture())
                 ++missing;
         }
     });
-    stats.report(state);
 
     qint64 scaledBytes = 0;
     for (auto *image : view.findChildren<ui::UrlImage *>())
@@ -207,7 +192,6 @@ void BM_SquadScroll(benchmark::State &state)
 // News: the real newsRenderer rows in a list over the same background artwork.
 void BM_NewsScroll(benchmark::State &state)
 {
-    const int dpr = int(state.range(0));
     QWidget screen;
     screen.resize(Screen);
     auto *back = new background(&screen);
@@ -219,29 +203,25 @@ void BM_NewsScroll(benchmark::State &state)
     const long before = residentBytes();
     list->setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
     screen.show();
-    FrameStats stats;
-    scrollPass(state, screen, *list, dpr, stats);
-    stats.report(state);
+    std::vector<double> frames;
+    scrollPass(state, "news", screen, *list, frames);
     state.counters["resident_growth_MB"] = double(residentBytes() - before) / (1024.0 * 1024.0);
     state.counters["renderers"] = list->rendererCount();
 }
 
-// The background artwork alone, drawn into the screen's size: a part of every frame above.
+// The background artwork alone, repainted at the screen's size: a part of every frame above.
 void BM_BackgroundOnly(benchmark::State &state)
 {
-    const int dpr = int(state.range(0));
     background back;
     back.resize(Screen);
     back.show();
-    QImage image(Screen * dpr, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    for (auto _ : state) {
-        image.fill(Qt::transparent);
-        back.render(&image);
-        benchmark::DoNotOptimize(image.constBits());
-    }
+    bench::runUntil([&] { return back.windowHandle() && back.windowHandle()->isExposed(); }, 10000);
+    back.repaint();
+    for (auto _ : state)
+        back.repaint();
+    state.counters["dpr"] = bench::scrollRatio();
 }
-BENCHMARK(BM_BackgroundOnly)->ArgNames({"dpr"})->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BackgroundOnly)->Unit(benchmark::kMicrosecond);
 
 constexpr std::int64_t framesFor(int rowHeight)
 {
@@ -249,18 +229,14 @@ constexpr std::int64_t framesFor(int rowHeight)
 }
 
 BENCHMARK(BM_NewsScroll)
-    ->ArgNames({"dpr"})
-    ->Arg(1)
-    ->Arg(2)
     ->Iterations(framesFor(newsRenderer::RowHeight))
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SquadScroll)
-    ->ArgNames({"pictures", "dpr", "budget_MB"})
-    ->Args({25, 1, 48})
-    ->Args({25, 2, 48})
-    ->Args({1000, 1, 48})
-    ->Args({1000, 1, 96})
+    ->ArgNames({"pictures", "budget_MB"})
+    ->Args({25, 48})
+    ->Args({1000, 48})
+    ->Args({1000, 96})
     ->Iterations(framesFor(playerRenderer::RowHeight))
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
@@ -269,5 +245,5 @@ BENCHMARK(BM_SquadScroll)
 
 int main(int argc, char **argv)
 {
-    return bench::runWidgetBenchmarks(argc, argv);
+    return bench::runScrollBenchmarks(argc, argv);
 }

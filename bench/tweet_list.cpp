@@ -122,8 +122,8 @@ CollectionPtr tweetRecords()
     return std::make_shared<collections::ArrayCollection>(items);
 }
 
-// One iteration is one frame: a scroll step, then the list laid out and painted into an
-// image. The iterations make one pass from the top to the bottom of 1,000 rows.
+// One iteration is one frame: a scroll step, then the list laid out and repainted. The
+// iterations make one pass from the top to the bottom of 1,000 rows.
 void BM_TweetRowsScrollFrame(benchmark::State &state)
 {
     AppContext context;
@@ -134,12 +134,9 @@ void BM_TweetRowsScrollFrame(benchmark::State &state)
     list.setRowHeight(tweetRenderer::RowHeight);
     list.setDataProvider(tweetRecords());
     list.show();
-    QImage image(Viewport, QImage::Format_ARGB32_Premultiplied);
     std::vector<double> frames;
-    bench::timeScrollFrames(state, list, list, image, Step, frames);
-    std::sort(frames.begin(), frames.end());
-    state.counters["slowest_ms"] = frames.back() * 1000;
-    state.counters["p99_ms"] = frames[std::size_t(double(frames.size() - 1) * 0.99)] * 1000;
+    bench::timeScrollFrames(state, "tweets", list, list, Step, frames);
+    bench::reportFrames(state, frames);
     state.counters["renderers"] = list.rendererCount();
 }
 constexpr std::int64_t PassFrames =
@@ -150,5 +147,5 @@ BENCHMARK(BM_TweetRowsScrollFrame)->Iterations(PassFrames)->UseManualTime()->Uni
 
 int main(int argc, char **argv)
 {
-    return bench::runWidgetBenchmarks(argc, argv);
+    return bench::runScrollBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "valueObjects/Player.h"
 #include "views/NewsStory.h"
 
+#include "platform/ui/CachedTextLabel.h"
 #include "platform/ui/List.h"
 #include "platform/ui/PlainLabel.h"
 #include "platform/ui/RowBackdrop.h"
@@ -83,7 +84,9 @@ playerRenderer::playerRenderer(AppContext &context, QWidget *parent)
     column->addWidget(m_lbNationality);
     column->addStretch();
 
-    m_lbSquadno = new ui::PlainLabel(m_label1);
+    // The shirt number's type is large enough that, on dense screens, Qt would fill its outlines
+    // at every frame: it is drawn from a shared picture instead.
+    m_lbSquadno = new ui::CachedTextLabel(m_label1);
     m_lbSquadno->setObjectName(QStringLiteral("lbSquadno"));
     m_lbSquadno->setFont(pixelFont(font(), 40, true));
     m_lbSquadno->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));

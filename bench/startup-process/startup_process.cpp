@@ -54,6 +54,7 @@ struct Options {
     int warmup = 2;
     bool display = false;
     bool callgrind = false;
+    int callgrindRounds = 3; // of the main thread's count to the configuration applied
     QString callgrindOut; // where the counts are kept, for callgrind_annotate
     std::vector<Program> programs;
 };
@@ -237,8 +238,52 @@ public:
         return counts;
     }
 
+    // Instructions the main thread runs from the program's start to its "configuration applied",
+    // the reply served at once as in a timed run: the figure the start-up is judged on. The
+    // probe quits the program there; the counts are dumped as it asks to quit.
+    std::optional<qint64> countMainThreadToApplied(const Program &program, QString *error)
+    {
+        QTemporaryDir out;
+        const QString file = g_options.callgrindOut.isEmpty()
+                                 ? out.filePath(QStringLiteral("callgrind.applied"))
+                                 : QDir(g_options.callgrindOut)
+                                       .absoluteFilePath(QStringLiteral("callgrind.applied.") + program.label);
+        const QDir folder(QFileInfo(file).path());
+        for (const QString &old : folder.entryList({QFileInfo(file).fileName() + u'*'}))
+            QFile::remove(folder.filePath(old));
+        QProcess process;
+        prepare(process, program,
+                {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + file,
+                 QStringLiteral("--separate-threads=yes"),
+                 QStringLiteral("--dump-before=QCoreApplication::exit*")},
+                true);
+        // The server answers from this thread's event loop.
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(180000, &loop, &QEventLoop::quit);
+        process.start();
+        loop.exec();
+        stop(process);
+        m_server.clearRequests();
+        // The first part of thread 1 (the main thread) ends where the probe asks to quit.
+        QFile part(file + QStringLiteral(".1-01"));
+        static const QRegularExpression summary(QStringLiteral("^(?:summary|totals): (\\d+)"),
+                                                QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match =
+            part.open(QIODevice::ReadOnly) ? summary.match(QString::fromUtf8(part.readAll()))
+                                           : QRegularExpressionMatch();
+        if (!match.hasMatch()) {
+            *error = QStringLiteral("%1 under callgrind: no count to the configuration applied (%2)")
+                         .arg(program.label, QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
+            return std::nullopt;
+        }
+        return match.captured(1).toLongLong();
+    }
+
 private:
-    void prepare(QProcess &process, const Program &program, const QStringList &valgrind)
+    void prepare(QProcess &process, const Program &program, const QStringList &valgrind,
+                 bool exitWhenApplied = false)
     {
         // A fresh home, settings, data and runtime folder per run: nothing carries over.
         m_run.emplace();
@@ -260,13 +305,16 @@ private:
         const QString base = m_server.url().toString();
         env.insert(QStringLiteral("CORVANE_MAIN_BASE"), base);
         env.insert(QStringLiteral("CORVANE_SECOND_BASE"), base);
-        env.insert(QStringLiteral("CORVANE_STARTUP_PROBE"), QStringLiteral("1"));
+        env.insert(QStringLiteral("CORVANE_STARTUP_PROBE"),
+                   exitWhenApplied ? QStringLiteral("exit") : QStringLiteral("1"));
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(run.path());
 
         QStringList arguments;
         if (program.anchor)
             arguments << m_server.url(ConfigPath + QStringLiteral("?clubid=49")).toString();
+        if (program.anchor && exitWhenApplied)
+            arguments << QStringLiteral("exit");
         if (valgrind.isEmpty()) {
             process.setProgram(program.path);
         } else {
@@ -380,6 +428,7 @@ void BM_ProcessStart(benchmark::State &state)
 void BM_CallgrindToRequest(benchmark::State &state)
 {
     std::map<QString, Runner::Instructions> counts;
+    std::map<QString, std::vector<double>> applied; // main thread, start to applied, per round
     for (auto _ : state) {
         for (const Program &program : g_options.programs) {
             QString error;
@@ -390,19 +439,39 @@ void BM_CallgrindToRequest(benchmark::State &state)
             }
             counts[program.label] = *count;
         }
+        // Alternated rounds: the reply's arrival against the program's own work varies a little.
+        for (int round = 0; round < g_options.callgrindRounds; ++round) {
+            for (const Program &program : g_options.programs) {
+                QString error;
+                const std::optional<qint64> count = runner().countMainThreadToApplied(program, &error);
+                if (!count) {
+                    state.SkipWithError(qPrintable(error));
+                    return;
+                }
+                applied[program.label].push_back(double(*count));
+            }
+        }
     }
-    const Runner::Instructions anchor = counts[g_options.programs.front().label];
-    std::printf("\n%-10s %16s %9s %16s %9s\n", "program", "Ir to request", "x anchor", "Ir to idle",
-                "x anchor");
+    const QString anchorLabel = g_options.programs.front().label;
+    const Runner::Instructions anchor = counts[anchorLabel];
+    const double anchorApplied = median(applied[anchorLabel]);
+    std::printf("\n%-10s %16s %9s %16s %9s %18s %9s %20s\n", "program", "Ir to request", "x anchor", "Ir to idle",
+                "x anchor", "main Ir to applied", "x anchor", "range");
     for (const Program &program : g_options.programs) {
         const Runner::Instructions &c = counts[program.label];
+        const std::vector<double> &a = applied[program.label];
+        const double med = median(a);
         state.counters[counterName(program.label, "Ir_to_request_M")] = double(c.toRequest) / 1e6;
         state.counters[counterName(program.label, "Ir_to_idle_M")] = double(c.toIdle) / 1e6;
-        std::printf("%-10s %16lld %9.2f %16lld %9.2f\n", qPrintable(program.label), c.toRequest,
-                    double(c.toRequest) / double(anchor.toRequest), c.toIdle,
-                    double(c.toIdle) / double(anchor.toIdle));
+        state.counters[counterName(program.label, "main_Ir_to_applied_M")] = med / 1e6;
+        std::printf("%-10s %16lld %9.2f %16lld %9.2f %17.1fM %9.2f %9.1fM-%.1fM\n", qPrintable(program.label),
+                    c.toRequest, double(c.toRequest) / double(anchor.toRequest), c.toIdle,
+                    double(c.toIdle) / double(anchor.toIdle), med / 1e6, med / anchorApplied,
+                    *std::min_element(a.begin(), a.end()) / 1e6, *std::max_element(a.begin(), a.end()) / 1e6);
     }
-    std::printf("(to the first request made; to idle waiting for the configuration reply, held back)\n\n");
+    std::printf("(to the first request made; to idle waiting for the configuration reply, held back; main thread\n"
+                " from start to \"configuration applied\" with the reply served at once, median of %d rounds)\n\n",
+                g_options.callgrindRounds);
     std::fflush(stdout);
 }
 
@@ -422,6 +491,9 @@ bool parseOptions(int argc, char **argv)
             g_options.display = true;
         } else if (arg == "--callgrind") {
             g_options.callgrind = true;
+        } else if (arg == "--callgrind-rounds" && hasValue) {
+            g_options.callgrind = true;
+            g_options.callgrindRounds = std::max(1, QByteArray(argv[++i]).toInt());
         } else if (arg == "--callgrind-out" && hasValue) {
             g_options.callgrind = true;
             g_options.callgrindOut = QString::fromLocal8Bit(argv[++i]);
