@@ -3,8 +3,8 @@
 // tweet's call-out whose "Open tweet" opens the story view. Input goes to the window as a
 // person's would; the call-out is a pop-up window of its own and gets its taps there.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
