@@ -66,6 +66,8 @@ void WebPageTab::view1_creationCompleteHandler()
         return;
     m_webView = std::make_unique<web::StageWebView>();
     resizeWebView();
+    m_subscriptions +=
+        listen<web::LoadErrorEvent>(*m_webView, [this](const web::LoadErrorEvent &) { loadFailed(); });
     webViewMade(*m_webView);
     m_webView->setStage(window());
     // Only an http or https address loads; an empty or missing one loads nothing.
@@ -111,6 +113,12 @@ void WebPageTab::disposeWebView()
         m_webView->dispose();
         m_webView.reset();
     }
+}
+
+void WebPageTab::loadFailed()
+{
+    m_biLoading->hide();
+    resizeWebView();
 }
 
 void WebPageTab::resizeEvent(QResizeEvent *e)
