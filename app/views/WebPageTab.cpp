@@ -51,7 +51,7 @@ QRect WebPageTab::webViewRect(int actionBarHeight, int tabBarHeight, int tabbedA
     const int c = int(actionBarHeight * scaleFactor + b);
     const int t = int(tabbedAreaHeight * scaleFactor);
     const int y = int(actionBarHeight * scaleFactor);
-    return QRect(0, y, stageWidthPixels, std::max(0, t - c));
+    return {0, y, stageWidthPixels, std::max(0, t - c)};
 }
 
 void WebPageTab::view1_creationCompleteHandler()

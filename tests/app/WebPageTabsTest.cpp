@@ -60,7 +60,7 @@ protected:
     [[nodiscard]] QRect expectedRect(int tab) const
     {
         const int bar = app->navigatorAt(tab)->actionBar()->height();
-        return QRect(0, bar, app->width(), app->tabbedAreaHeight() - app->tabBar()->height() - bar);
+        return {0, bar, app->width(), app->tabbedAreaHeight() - app->tabBar()->height() - bar};
     }
     QUrl forum{QStringLiteral("http://127.0.0.1/forum")};
     QUrl scores{QStringLiteral("http://127.0.0.1/scores")};
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(WebPageTabs, ForumShowsItsPageBetweenTheActionBarAndTheTabBar)
 {
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->loads(), QList<QUrl>{forum});
@@ -87,7 +87,7 @@ TEST_F(WebPageTabs, ForumShowsItsPageBetweenTheActionBarAndTheTabBar)
 
 TEST_F(WebPageTabs, ForumHistoryButtonsFollowTheWebView)
 {
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     FakeWebViewBackend *web = webViews.last();
     EXPECT_FALSE(f.btPrevPage()->isEnabled());
     EXPECT_FALSE(f.btNextPage()->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(WebPageTabs, ForumBackKeyClosesTheScreenAndTheTabIsNeverBlank)
         SCOPED_TRACE(supported ? "with web view" : "without web view");
         webViews.setSupported(supported);
         app.reset();
-        CorvaneForums &first = show<CorvaneForums>(ForumTab);
+        auto &first = show<CorvaneForums>(ForumTab);
         QPointer<CorvaneForums> old = &first;
         FakeWebViewBackend *web = webViews.last();
         if (supported) {
@@ -184,7 +184,7 @@ TEST_F(WebPageTabs, ConfiguredAddressesLoadOnlyWhenTheyAreWebAddresses)
 
 TEST_F(WebPageTabs, MatchDayShowsTheLiveScoresWithItsTwoButtons)
 {
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     EXPECT_EQ(m.title(), u"Matchday Live");
     EXPECT_EQ(app->navigatorAt(MatchDayTab)->actionBar()->title(), u"Matchday Live");
     EXPECT_EQ(m.btLiveScores()->text(), u"Live Scores");
@@ -216,7 +216,7 @@ TEST_F(WebPageTabs, MatchDayToggle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
-        MatchDay &m = show<MatchDay>(MatchDayTab);
+        auto &m = show<MatchDay>(MatchDayTab);
         FakeWebViewBackend *web = webViews.last();
         ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
         web->emitLocationChange(scores);
@@ -251,7 +251,7 @@ TEST_F(WebPageTabs, MatchDayToggle)
 
 TEST_F(WebPageTabs, MatchDayPlacesByTheRuleOnCompletionAfterAResize)
 {
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
     web->emitLocationChange(scores);
@@ -270,7 +270,7 @@ TEST_F(WebPageTabs, MatchDayButtonForAnAddressThatCannotLoadChangesNothing)
 {
     server.respond(ConfigPath,
                    clubConfigXmlWithout({QStringLiteral("liveTableUrl")}, "<liveTableUrl></liveTableUrl>"));
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
     web->emitLocationChange(scores);
@@ -310,7 +310,7 @@ TEST_F(WebPageTabs, AFailedLoadEndsTheBusyStateAndShowsTheView)
     }
     // The busy state of the forum also ends with its first page.
     app.reset();
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     EXPECT_TRUE(f.biLoading()->isVisibleTo(&f));
     webViews.last()->emitComplete();
     EXPECT_FALSE(f.biLoading()->isVisibleTo(&f));
@@ -335,7 +335,7 @@ TEST_F(WebPageTabs, MatchDayShowsThePageChosenLastWhileAnotherIsOnItsWay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
-        MatchDay &m = show<MatchDay>(MatchDayTab);
+        auto &m = show<MatchDay>(MatchDayTab);
         FakeWebViewBackend *web = webViews.last();
         ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
         web->emitLocationChange(scores);
@@ -363,7 +363,7 @@ TEST_F(WebPageTabs, MatchDayShowsThePageChosenLastWhileAnotherIsOnItsWay)
 
 TEST_F(WebPageTabs, ForumHistoryButtonsLookDisabledWhenDisabled)
 {
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     FakeWebViewBackend *web = webViews.last();
     const auto looks = [](QToolButton *button) { return button->grab().toImage(); };
     // How far the icon stands out from the background around it: less where it is dimmed.
@@ -393,7 +393,7 @@ TEST_F(WebPageTabs, ForumHistoryButtonsLookDisabledWhenDisabled)
 TEST_F(WebPageTabs, WithoutWebViewSupportTheButtonsDoNothing)
 {
     webViews.setSupported(false);
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     EXPECT_EQ(m.webView(), nullptr);
     QTest::mouseClick(m.btLiveTable(), Qt::LeftButton);
     EXPECT_EQ(webViews.createdCount(), 0);
