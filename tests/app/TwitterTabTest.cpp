@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -565,10 +566,12 @@ TEST_F(TweetRows, ADragThroughALongCallOutScrollsItsTagsAndKeepsItOpen)
     EXPECT_EQ(tags->verticalScrollPosition(), tags->maxVerticalScrollPosition());
     EXPECT_EQ(nav().length(), 1);
 
-    // The last tag is now in reach; a tap on it opens its link.
-    pressAt(tagPoint(*r, 9));
-    releaseAt(tagPoint(*r, 9));
-    EXPECT_FALSE(r->theCallout()->isOpen());
+    // The last tag is now in reach; a tap on it opens its link. The list's screen may go with it.
+    const QPointer<platform::ui::CallOut> callout = r->theCallout();
+    const QPoint last = tagPoint(*r, 9);
+    pressAt(last);
+    releaseAt(last);
+    EXPECT_TRUE(callout.isNull() || !callout->isOpen());
     ASSERT_EQ(nav().length(), 2);
     const auto item = std::any_cast<std::shared_ptr<Item>>(nav().dataAt(1));
     EXPECT_EQ(item->link(), u"https://twitter.example/fan9");
