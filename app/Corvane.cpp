@@ -1,6 +1,7 @@
 #include "Corvane.h"
 
 #include "AppLog.h"
+#include "FontConfigLoad.h"
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
@@ -36,16 +37,38 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
 
 #include <cstdio>
+#include <future>
 
 using namespace platform;
 
 namespace {
 
+constexpr const char16_t *TabIconNames[] = {u"news", u"squad", u"video", u"twitter", u"forums", u"matchday"};
+
+QString tabIconPath(const char16_t *name)
+{
+    return QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png");
+}
+
+// The tab pictures, decoded on a thread of their own ahead of the first window.
+std::future<QHash<QString, QImage>> &preparedTabIcons()
+{
+    static std::future<QHash<QString, QImage>> f;
+    return f;
+}
+
 QIcon tabIcon(const char16_t *name)
 {
-    return ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png"));
+    static QHash<QString, QImage> prepared;
+    if (preparedTabIcons().valid())
+        prepared = preparedTabIcons().get();
+    const QImage image = prepared.take(tabIconPath(name));
+    return image.isNull() ? ui::builtInIcon(tabIconPath(name)) : QIcon(QPixmap::fromImage(image));
 }
 
 } // namespace
@@ -164,10 +187,19 @@ void Corvane::showNoConnection()
 void Corvane::prepareFirstFrame(const QSize &windowSize)
 {
     skinnedTVNAWithAds::prepareArtwork(windowSize, qApp->devicePixelRatio());
+    if (!preparedTabIcons().valid()) {
+        preparedTabIcons() = std::async(std::launch::async, [] {
+            QHash<QString, QImage> icons;
+            for (const char16_t *name : TabIconNames)
+                icons.insert(tabIconPath(name), ui::builtInImage(tabIconPath(name)));
+            return icons;
+        });
+    }
 }
 
 void Corvane::addFonts()
 {
+    fontconfigload::wait();
     QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoRegular.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/assets/RobotoBold.ttf"));
     QApplication::setFont(QFont(QStringLiteral("Roboto"), 11));
@@ -175,6 +207,7 @@ void Corvane::addFonts()
 
 int Corvane::main(int argc, char **argv)
 {
+    fontconfigload::begin();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -195,7 +228,6 @@ int Corvane::main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     const QSize windowSize(480, 800);
     prepareFirstFrame(windowSize);
-    addFonts();
 
     rpc::NetworkAccess network;
     network.setMaxReplySize(settings.maxReplySize);
@@ -215,6 +247,8 @@ int Corvane::main(int argc, char **argv)
     context.adverts = &adverts;
     context.ratePrompt = &ratePrompt;
 
+    // The fonts come last before the window: fontconfig's set-up runs meanwhile.
+    addFonts();
     Corvane window(context);
     push.setNoteHost(&window);
     // CORVANE_STARTUP_PROBE=1 prints one line when the club configuration is applied (input is

@@ -172,22 +172,16 @@ void TabbedViewNavigatorApplication::start()
         return;
     m_started = true;
     dispatchEvent(InitializeEvent());
+    show();
     layoutChrome();
     if (ViewNavigator *nav = selectedNavigator())
         nav->activate();
-    // Shown from the event loop, after whatever came in while the first view was made: an answer
-    // to a request that initialize sent is then handled before the first frame, which shows its
-    // outcome instead of being painted once without it and again with it.
+    // Queued after the first view's own completion, which the activation just scheduled.
     callLater(this, [this] {
-        show();
-        layoutChrome();
-        // Queued after the first view's own completion, which the activation scheduled.
-        callLater(this, [this] {
-            if (auto *l = m_tabbedArea->layout())
-                l->activate();
-            m_creationComplete = true;
-            dispatchEvent(CreationCompleteEvent());
-        });
+        if (auto *l = m_tabbedArea->layout())
+            l->activate();
+        m_creationComplete = true;
+        dispatchEvent(CreationCompleteEvent());
     });
 }
 

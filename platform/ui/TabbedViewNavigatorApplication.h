@@ -57,10 +57,9 @@ public:
     [[nodiscard]] int runtimeDPI() const;
     [[nodiscard]] double densityScale() const { return runtimeDPI() / double(ApplicationDPI); }
 
-    // Dispatches "initialize", makes the selected tab's first view, shows the window from the
-    // event loop (after the events that came in meanwhile) and, on a later frame once that view
-    // has completed, dispatches "creationComplete". Once only; showing the window first starts
-    // it too.
+    // Dispatches "initialize", shows the window, makes the selected tab's first view and, on a
+    // later frame once that view has completed, dispatches "creationComplete". Once only;
+    // showing the window first starts it too.
     void start();
     [[nodiscard]] bool isStarted() const { return m_started; }
     [[nodiscard]] bool isCreationComplete() const { return m_creationComplete; }
