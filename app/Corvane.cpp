@@ -29,6 +29,7 @@
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/Alert.h"
 #include "platform/ui/BuiltInImage.h"
+#include "platform/ui/IdleMemoryReturn.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/UiEvents.h"
@@ -224,6 +225,8 @@ int Corvane::main(int argc, char **argv)
                 QByteArray::number(settings.density / ui::TabbedViewNavigatorApplication::ApplicationDPI));
 
     QApplication app(argc, argv);
+    // What a large reply's mapping freed goes back to the system once the app is idle.
+    const ui::IdleMemoryReturn memoryReturn;
     QCoreApplication::setApplicationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(CORVANE_VERSION));
     const QSize windowSize(480, 800);

@@ -9,6 +9,10 @@
 //   peak is the most in use from the request to the painted list (all threads). With refresh,
 //   the tab already shows the feed and fetches it again, as a pull to refresh does; unsized
 //   replies come without a Content-Length, as a script's chunked reply does.
+// rss_anon_x is the growth of resident anonymous memory (what the system sees) once the list is
+// shown and the app has been idle, with the app's idle return of freed memory at work: trims is
+// how many times it gave memory back meanwhile and trim_ms how long the last one took, on its
+// own thread.
 // texts_x is what the records' texts take as UTF-16 and text_blocks_x the heap blocks holding
 // them: the floor of what the records can hold.
 // Every allocation of the process is counted at its usable size (common/HeapCounter.h). The
@@ -29,6 +33,7 @@
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/rpc/XmlReplyFilter.h"
+#include "platform/ui/IdleMemoryReturn.h"
 #include "platform/ui/List.h"
 
 #include <QApplication>
@@ -213,12 +218,13 @@ void drain()
     }
 }
 
-// The app left alone for a second after the list is shown: whatever it does when idle is done.
+// The app left alone for a while after the list is shown: whatever it does when idle is done,
+// such as giving freed memory back (platform/ui/IdleMemoryReturn.h, after a second of idle).
 void idle()
 {
     drain();
     bool done = false;
-    QTimer::singleShot(1000, [&] { done = true; });
+    QTimer::singleShot(2500, [&] { done = true; });
     runUntil([&] { return done; });
     drain();
 }
@@ -414,6 +420,9 @@ void BM_NewsTabMemory(benchmark::State &state)
     context.network = &network;
     configureSources(context.clubConfig);
     QImage frame(QSize(480, 704), QImage::Format_ARGB32_Premultiplied);
+    // As the app gives freed memory back once idle.
+    const ui::IdleMemoryReturn memoryReturn;
+    const int trimsBefore = memoryReturn.trims();
 
     {
         // The network thread, the connection's machinery, fonts and styles: made once per run.
@@ -461,6 +470,8 @@ void BM_NewsTabMemory(benchmark::State &state)
         // What the system sees once the list is shown and the app is idle.
         const procmem::Arenas arenasAfter = procmem::arenas();
         state.counters["rss_anon_x"] = double(procmem::rssAnon() - rssBefore) / double(feedBytes);
+        state.counters["trims"] = memoryReturn.trims() - trimsBefore;
+        state.counters["trim_ms"] = double(memoryReturn.lastTrimMicroseconds()) / 1e3;
         state.counters["arena_x"] = double(arenasAfter.heap - arenasBefore.heap) / double(feedBytes);
         state.counters["arena_free_x"] = double(arenasAfter.free - arenasBefore.free) / double(feedBytes);
         state.counters["mapped_x"] = double(arenasAfter.mapped - arenasBefore.mapped) / double(feedBytes);
