@@ -33,8 +33,12 @@
 #include "platform/rpc/HttpClient.h"
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/rpc/XmlReplyFilter.h"
-#include "platform/ui/IdleMemoryReturn.h"
 #include "platform/ui/List.h"
+// Also built against trees without it, for side-by-side runs (bench/baseline-build).
+#if __has_include("platform/ui/IdleMemoryReturn.h")
+#include "platform/ui/IdleMemoryReturn.h"
+#define CORVANE_IDLE_MEMORY_RETURN 1
+#endif
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -420,9 +424,11 @@ void BM_NewsTabMemory(benchmark::State &state)
     context.network = &network;
     configureSources(context.clubConfig);
     QImage frame(QSize(480, 704), QImage::Format_ARGB32_Premultiplied);
+#ifdef CORVANE_IDLE_MEMORY_RETURN
     // As the app gives freed memory back once idle.
     const ui::IdleMemoryReturn memoryReturn;
     const int trimsBefore = memoryReturn.trims();
+#endif
 
     {
         // The network thread, the connection's machinery, fonts and styles: made once per run.
@@ -470,8 +476,10 @@ void BM_NewsTabMemory(benchmark::State &state)
         // What the system sees once the list is shown and the app is idle.
         const procmem::Arenas arenasAfter = procmem::arenas();
         state.counters["rss_anon_x"] = double(procmem::rssAnon() - rssBefore) / double(feedBytes);
+#ifdef CORVANE_IDLE_MEMORY_RETURN
         state.counters["trims"] = memoryReturn.trims() - trimsBefore;
         state.counters["trim_ms"] = double(memoryReturn.lastTrimMicroseconds()) / 1e3;
+#endif
         state.counters["arena_x"] = double(arenasAfter.heap - arenasBefore.heap) / double(feedBytes);
         state.counters["arena_free_x"] = double(arenasAfter.free - arenasBefore.free) / double(feedBytes);
         state.counters["mapped_x"] = double(arenasAfter.mapped - arenasBefore.mapped) / double(feedBytes);

@@ -4,7 +4,7 @@
 // heap never shrinks from its top. malloc_trim gives it back but holds the heap's lock throughout
 // (tens of milliseconds after a 100,000-item feed), so it must not run on the GUI thread nor while
 // that thread works. A watcher thread of its own looks at the process's resident anonymous memory
-// and at the GUI thread's processor time a few times a second, and trims only when the memory has
+// and at the GUI thread's processor time twice a second, and trims only when the memory has
 // grown by a step since the last trim and the GUI thread has used no processor time for a while.
 // The GUI thread does nothing for it.
 
@@ -23,7 +23,7 @@ class IdleMemoryReturn {
 public:
     struct Options {
         std::int64_t growthToTrim = std::int64_t(32) << 20; // bytes of RssAnon over the last trim
-        std::chrono::milliseconds period{250};              // between two looks
+        std::chrono::milliseconds period{500};              // between two looks
         std::chrono::milliseconds idleTime{1000};           // the GUI thread used no processor time
     };
 
