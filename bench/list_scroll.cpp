@@ -98,7 +98,8 @@ void BM_ListScrollFrame(benchmark::State &state)
     list.setDataProvider(std::make_shared<collections::ArrayCollection>(stories()));
     list.show();
     std::vector<double> frames;
-    bench::timeScrollFrames(state, StoryRow::rounded ? "list rounded" : "list plain", list, list, Step, frames);
+    bench::timeScrollFrames(state, StoryRow::rounded ? "list rounded" : "list plain", list, list, Step,
+                            frames);
     bench::reportFrames(state, frames);
     state.counters["renderers"] = list.rendererCount();
 }

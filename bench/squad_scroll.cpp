@@ -167,7 +167,8 @@ void BM_SquadScroll(benchmark::State &state)
     int missing = 0;
     const int sentBefore = cache.requestsSent();
     std::vector<double> frames;
-    const std::string label = "squad pictures=" + std::to_string(distinct) + " budget=" + std::to_string(state.range(1));
+    const std::string label =
+        "squad pictures=" + std::to_string(distinct) + " budget=" + std::to_string(state.range(1));
     scrollPass(state, label, view, *view.lsSquad(), frames, [&] {
         for (int i = 0; i < view.lsSquad()->length(); ++i) {
             if (auto *r = qobject_cast<playerRenderer *>(view.lsSquad()->rendererAt(i));

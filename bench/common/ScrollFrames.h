@@ -68,7 +68,8 @@ inline void timeScrollFrames(benchmark::State &state, const std::string &label, 
     double position = 0;
     std::int64_t counted = 0;
     const bool underValgrind = RUNNING_ON_VALGRIND != 0;
-    const std::int64_t countedFrames = underValgrind ? qEnvironmentVariableIntValue("CORVANE_BENCH_CALLGRIND_FRAMES") : 0;
+    const std::int64_t countedFrames =
+        underValgrind ? qEnvironmentVariableIntValue("CORVANE_BENCH_CALLGRIND_FRAMES") : 0;
     const std::int64_t limit = underValgrind ? (countedFrames > 0 ? countedFrames : 300) : -1;
     for (auto _ : state) {
         if (counted == limit) {
@@ -89,7 +90,8 @@ inline void timeScrollFrames(benchmark::State &state, const std::string &label, 
             afterStep();
         position = position >= bottom ? 0 : std::min(bottom, position + step);
     }
-    const std::string part = label + " dpr=" + std::to_string(scrollRatio()) + " frames=" + std::to_string(counted);
+    const std::string part =
+        label + " dpr=" + std::to_string(scrollRatio()) + " frames=" + std::to_string(counted);
     CALLGRIND_DUMP_STATS_AT(part.c_str());
     state.counters["dpr"] = scrollRatio();
 }
@@ -163,11 +165,12 @@ inline int runScrollBenchmarks(int argc, char **argv)
         // The screen's size is in device pixels: 480x800 layout units at the ratio.
         QFile config(QDir(runtime).filePath(QStringLiteral("screen-%1.json").arg(ratio)));
         if (config.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            config.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, )"
-                                        R"("height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                             .arg(480 * ratio)
-                             .arg(800 * ratio)
-                             .toUtf8());
+            config.write(
+                QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": %1, )"
+                               R"("height": %2, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(480 * ratio)
+                    .arg(800 * ratio)
+                    .toUtf8());
             config.close();
         }
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
@@ -177,7 +180,8 @@ inline int runScrollBenchmarks(int argc, char **argv)
     int count = int(rest.size());
     QApplication app(count, rest.data());
     if (qRound(app.devicePixelRatio()) != ratio) {
-        std::fprintf(stderr, "the screen's device pixel ratio is %g, not %d\n", app.devicePixelRatio(), ratio);
+        std::fprintf(stderr, "the screen's device pixel ratio is %g, not %d\n", app.devicePixelRatio(),
+                     ratio);
         return 1;
     }
     scrollRatio() = ratio;

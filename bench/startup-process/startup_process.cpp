@@ -55,7 +55,7 @@ struct Options {
     bool display = false;
     bool callgrind = false;
     int callgrindRounds = 3; // of the main thread's count to the configuration applied
-    QString callgrindOut; // where the counts are kept, for callgrind_annotate
+    QString callgrindOut;    // where the counts are kept, for callgrind_annotate
     std::vector<Program> programs;
 };
 
@@ -244,10 +244,11 @@ public:
     std::optional<qint64> countMainThreadToApplied(const Program &program, QString *error)
     {
         QTemporaryDir out;
-        const QString file = g_options.callgrindOut.isEmpty()
-                                 ? out.filePath(QStringLiteral("callgrind.applied"))
-                                 : QDir(g_options.callgrindOut)
-                                       .absoluteFilePath(QStringLiteral("callgrind.applied.") + program.label);
+        const QString file =
+            g_options.callgrindOut.isEmpty()
+                ? out.filePath(QStringLiteral("callgrind.applied"))
+                : QDir(g_options.callgrindOut)
+                      .absoluteFilePath(QStringLiteral("callgrind.applied.") + program.label);
         const QDir folder(QFileInfo(file).path());
         for (const QString &old : folder.entryList({QFileInfo(file).fileName() + u'*'}))
             QFile::remove(folder.filePath(old));
@@ -270,12 +271,13 @@ public:
         QFile part(file + QStringLiteral(".1-01"));
         static const QRegularExpression summary(QStringLiteral("^(?:summary|totals): (\\d+)"),
                                                 QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match =
-            part.open(QIODevice::ReadOnly) ? summary.match(QString::fromUtf8(part.readAll()))
-                                           : QRegularExpressionMatch();
+        const QRegularExpressionMatch match = part.open(QIODevice::ReadOnly)
+                                                  ? summary.match(QString::fromUtf8(part.readAll()))
+                                                  : QRegularExpressionMatch();
         if (!match.hasMatch()) {
-            *error = QStringLiteral("%1 under callgrind: no count to the configuration applied (%2)")
-                         .arg(program.label, QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
+            *error =
+                QStringLiteral("%1 under callgrind: no count to the configuration applied (%2)")
+                    .arg(program.label, QString::fromLocal8Bit(process.readAllStandardError().right(2000)));
             return std::nullopt;
         }
         return match.captured(1).toLongLong();
@@ -455,8 +457,8 @@ void BM_CallgrindToRequest(benchmark::State &state)
     const QString anchorLabel = g_options.programs.front().label;
     const Runner::Instructions anchor = counts[anchorLabel];
     const double anchorApplied = median(applied[anchorLabel]);
-    std::printf("\n%-10s %16s %9s %16s %9s %18s %9s %20s\n", "program", "Ir to request", "x anchor", "Ir to idle",
-                "x anchor", "main Ir to applied", "x anchor", "range");
+    std::printf("\n%-10s %16s %9s %16s %9s %18s %9s %20s\n", "program", "Ir to request", "x anchor",
+                "Ir to idle", "x anchor", "main Ir to applied", "x anchor", "range");
     for (const Program &program : g_options.programs) {
         const Runner::Instructions &c = counts[program.label];
         const std::vector<double> &a = applied[program.label];
@@ -469,9 +471,10 @@ void BM_CallgrindToRequest(benchmark::State &state)
                     double(c.toIdle) / double(anchor.toIdle), med / 1e6, med / anchorApplied,
                     *std::min_element(a.begin(), a.end()) / 1e6, *std::max_element(a.begin(), a.end()) / 1e6);
     }
-    std::printf("(to the first request made; to idle waiting for the configuration reply, held back; main thread\n"
-                " from start to \"configuration applied\" with the reply served at once, median of %d rounds)\n\n",
-                g_options.callgrindRounds);
+    std::printf(
+        "(to the first request made; to idle waiting for the configuration reply, held back; main thread\n"
+        " from start to \"configuration applied\" with the reply served at once, median of %d rounds)\n\n",
+        g_options.callgrindRounds);
     std::fflush(stdout);
 }
 

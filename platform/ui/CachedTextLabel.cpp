@@ -46,19 +46,18 @@ void CachedTextLabel::paintEvent(QPaintEvent *e)
     const qreal ratio = devicePixelRatioF();
     // Everything QLabel's painting of a plain text depends on.
     const QPalette &colours = palette();
-    const QString key =
-        QStringLiteral("%1\u001f%2\u001f%3x%4@%5\u001f%6 %7 %8 %9 %10 %11\u001f%12")
-            .arg(text(), font().key())
-            .arg(width())
-            .arg(height())
-            .arg(ratio)
-            .arg(int(alignment()))
-            .arg(int(wordWrap()))
-            .arg(margin())
-            .arg(indent())
-            .arg(frameStyle())
-            .arg(int(isEnabled()))
-            .arg(colours.color(foregroundRole()).name(QColor::HexArgb) + styleSheet());
+    const QString key = QStringLiteral("%1\u001f%2\u001f%3x%4@%5\u001f%6 %7 %8 %9 %10 %11\u001f%12")
+                            .arg(text(), font().key())
+                            .arg(width())
+                            .arg(height())
+                            .arg(ratio)
+                            .arg(int(alignment()))
+                            .arg(int(wordWrap()))
+                            .arg(margin())
+                            .arg(indent())
+                            .arg(frameStyle())
+                            .arg(int(isEnabled()))
+                            .arg(colours.color(foregroundRole()).name(QColor::HexArgb) + styleSheet());
     QPixmap *picture = pictures().object(key);
     if (!picture) {
         QPixmap drawn((QSizeF(size()) * ratio).toSize());

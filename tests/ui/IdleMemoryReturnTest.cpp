@@ -57,7 +57,8 @@ TEST(IdleMemoryReturn, GivesFreedMemoryBackOnlyOnceTheWatchedThreadIsIdle)
 {
     if (SanitizerHeap)
         GTEST_SKIP() << "the sanitizer's heap is not glibc's";
-    const IdleMemoryReturn watcher({.growthToTrim = std::int64_t(16) << 20, .period = 20ms, .idleTime = 200ms});
+    const IdleMemoryReturn watcher(
+        {.growthToTrim = std::int64_t(16) << 20, .period = 20ms, .idleTime = 200ms});
     const std::int64_t before = IdleMemoryReturn::residentAnonymous();
     const Garbage garbage;
     const std::int64_t grown = IdleMemoryReturn::residentAnonymous();
@@ -81,7 +82,8 @@ TEST(IdleMemoryReturn, GivesFreedMemoryBackOnlyOnceTheWatchedThreadIsIdle)
 
 TEST(IdleMemoryReturn, LeavesAnIdleProcessThatDidNotGrowAlone)
 {
-    const IdleMemoryReturn watcher({.growthToTrim = std::int64_t(64) << 20, .period = 20ms, .idleTime = 100ms});
+    const IdleMemoryReturn watcher(
+        {.growthToTrim = std::int64_t(64) << 20, .period = 20ms, .idleTime = 100ms});
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(watcher.trims(), 0);
 }
