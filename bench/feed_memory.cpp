@@ -450,7 +450,9 @@ void BM_NewsTabMemory(benchmark::State &state)
         view->resize(480, 704);
         view->show();
         view->render(&frame);
-        drain();
+        // Idle first too: the resident memory counted from is the app's at rest, not what the
+        // previous round freed.
+        idle();
         const std::int64_t before = heap::current();
         const std::int64_t rssBefore = procmem::rssAnon();
         const procmem::Arenas arenasBefore = procmem::arenas();
