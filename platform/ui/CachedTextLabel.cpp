@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 
 namespace platform::ui {
 
@@ -29,7 +30,8 @@ QCache<QString, QPixmap> &pictures()
 bool CachedTextLabel::drawsFromPicture() const
 {
     const QFontInfo info(font());
-    return !text().isEmpty() && qreal(info.pixelSize()) * devicePixelRatioF() >= OutlineFromPixels;
+    return !text().isEmpty() && frameWidth() == 0 && indent() <= 0 &&
+           qreal(info.pixelSize()) * devicePixelRatioF() >= OutlineFromPixels;
 }
 
 int CachedTextLabel::pictureCount()
@@ -39,7 +41,7 @@ int CachedTextLabel::pictureCount()
 
 void CachedTextLabel::paintEvent(QPaintEvent *e)
 {
-    if (m_drawingPicture || !drawsFromPicture() || size().isEmpty()) {
+    if (!drawsFromPicture() || size().isEmpty()) {
         PlainLabel::paintEvent(e);
         return;
     }
@@ -63,10 +65,18 @@ void CachedTextLabel::paintEvent(QPaintEvent *e)
         QPixmap drawn((QSizeF(size()) * ratio).toSize());
         drawn.setDevicePixelRatio(ratio);
         drawn.fill(Qt::transparent);
-        m_drawingPicture = true;
-        // The label's own painting, into the picture: no background, no children.
-        render(&drawn, QPoint(), QRegion(), RenderFlags());
-        m_drawingPicture = false;
+        // A plain text as QLabel paints it (no frame, no indent: see drawsFromPicture), drawn
+        // here rather than by rendering the label, which inside another render (a grab) would
+        // paint on that render's painter instead.
+        QPainter into(&drawn);
+        into.setFont(font());
+        const int m = margin();
+        const QRect area = contentsRect().adjusted(m, m, -m, -m);
+        int flags = int(QStyle::visualAlignment(layoutDirection(), alignment()));
+        if (wordWrap())
+            flags |= Qt::TextWordWrap;
+        style()->drawItemText(&into, area, flags, colours, isEnabled(), text(), foregroundRole());
+        into.end();
         picture = new QPixmap(std::move(drawn));
         pictures().insert(key, picture);
     }

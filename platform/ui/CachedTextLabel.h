@@ -14,8 +14,8 @@ class CachedTextLabel : public PlainLabel {
 public:
     using PlainLabel::PlainLabel;
 
-    // Whether this label's text is drawn from a shared picture (its type is too large for the
-    // glyph cache at the label's device pixel ratio).
+    // Whether this label's text is drawn from a shared picture: its type is too large for the
+    // glyph cache at the label's device pixel ratio, and it has no frame nor indent.
     [[nodiscard]] bool drawsFromPicture() const;
     // Pictures held for all labels, and the most that are held.
     [[nodiscard]] static int pictureCount();
@@ -23,9 +23,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
-
-private:
-    bool m_drawingPicture = false;
 };
 
 } // namespace platform::ui

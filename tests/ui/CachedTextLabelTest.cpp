@@ -1,16 +1,22 @@
 #include "platform/ui/CachedTextLabel.h"
 #include "platform/ui/PlainLabel.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace platform::ui;
 
 namespace {
 
-// A label of the squad number's kind, on a window of its own at a fixed size.
+// A label of the squad number's kind.
 template <typename Label> std::unique_ptr<Label> numberLabel(const QString &text, int pixels)
 {
     auto label = std::make_unique<Label>(text);
@@ -25,12 +31,32 @@ template <typename Label> std::unique_ptr<Label> numberLabel(const QString &text
     return label;
 }
 
-template <typename Label> QImage painted(Label &label)
+// The label grabbed alone (QWidget::render) over a dark row colour.
+QImage rendered(QWidget &label)
 {
     QImage image(label.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(8, 20, 34));
     label.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
+}
+
+// The label on a shown row, as the window's backing store has it.
+QImage onScreen(std::unique_ptr<QLabel> label)
+{
+    QWidget row;
+    row.setAutoFillBackground(true);
+    QPalette colours = row.palette();
+    colours.setColor(QPalette::Window, QColor(8, 20, 34));
+    row.setPalette(colours);
+    row.resize(140, 100);
+    QLabel *child = label.release(); // the row's from here
+    child->setParent(&row);
+    child->move(10, 5);
+    row.show();
+    if (!QTest::qWaitForWindowExposed(&row))
+        return {};
+    row.repaint();
+    return QGuiApplication::primaryScreen()->grabWindow(row.winId()).toImage();
 }
 
 TEST(CachedTextLabel, LargeTypeIsDrawnFromOneSharedPictureThatLooksAsTheLabelWould)
@@ -42,32 +68,41 @@ TEST(CachedTextLabel, LargeTypeIsDrawnFromOneSharedPictureThatLooksAsTheLabelWou
     auto plain = numberLabel<PlainLabel>(QStringLiteral("23"), 70);
     ASSERT_TRUE(cached->drawsFromPicture());
 
-    const QImage reference = painted(*plain);
-    EXPECT_EQ(painted(*cached), reference);
-    EXPECT_EQ(painted(*twin), reference);
+    const QImage reference = rendered(*plain);
+    EXPECT_EQ(rendered(*cached), reference);
+    EXPECT_EQ(rendered(*twin), reference);
     EXPECT_EQ(CachedTextLabel::pictureCount(), before + 1); // one picture for both
-    EXPECT_NE(painted(*other), reference);
+    EXPECT_NE(rendered(*other), reference);
     EXPECT_EQ(CachedTextLabel::pictureCount(), before + 2);
 
     // A changed text or size is a picture of its own, never the stale one.
     cached->setText(QStringLiteral("9"));
-    auto plainNine = numberLabel<PlainLabel>(QStringLiteral("9"), 70);
-    EXPECT_EQ(painted(*cached), painted(*plainNine));
+    EXPECT_EQ(rendered(*cached), rendered(*numberLabel<PlainLabel>(QStringLiteral("9"), 70)));
     twin->resize(100, 90);
     plain->resize(100, 90);
-    EXPECT_EQ(painted(*twin), painted(*plain));
+    EXPECT_EQ(rendered(*twin), rendered(*plain));
+
+    // On a shown row, through the backing store.
+    const QImage shown = onScreen(numberLabel<CachedTextLabel>(QStringLiteral("23"), 70));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, onScreen(numberLabel<PlainLabel>(QStringLiteral("23"), 70)));
 }
 
-TEST(CachedTextLabel, SmallOrEmptyTextIsPaintedAsAPlainLabelDoes)
+TEST(CachedTextLabel, SmallEmptyOrFramedTextIsPaintedAsAPlainLabelDoes)
 {
     const int before = CachedTextLabel::pictureCount();
     auto small = numberLabel<CachedTextLabel>(QStringLiteral("23"), 20);
     auto empty = numberLabel<CachedTextLabel>(QString(), 70);
+    auto framed = numberLabel<CachedTextLabel>(QStringLiteral("23"), 70);
+    framed->setFrameStyle(QFrame::Box | QFrame::Plain);
     EXPECT_FALSE(small->drawsFromPicture());
     EXPECT_FALSE(empty->drawsFromPicture());
-    auto plain = numberLabel<PlainLabel>(QStringLiteral("23"), 20);
-    EXPECT_EQ(painted(*small), painted(*plain));
-    painted(*empty);
+    EXPECT_FALSE(framed->drawsFromPicture());
+    EXPECT_EQ(rendered(*small), rendered(*numberLabel<PlainLabel>(QStringLiteral("23"), 20)));
+    auto plainFramed = numberLabel<PlainLabel>(QStringLiteral("23"), 70);
+    plainFramed->setFrameStyle(QFrame::Box | QFrame::Plain);
+    EXPECT_EQ(rendered(*framed), rendered(*plainFramed));
+    (void)rendered(*empty);
     EXPECT_EQ(CachedTextLabel::pictureCount(), before);
 }
 
