@@ -1,10 +1,12 @@
 #include "views/Squad.h"
 
 #include "AppContext.h"
+#include "ScreenClass.h"
 #include "background.h"
 #include "configs/ClubConfig.h"
 #include "renderers/playerRenderer.h"
 #include "services/squadbyclub/Squadbyclub.h"
+#include "views/NewsStory.h"
 
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/AsyncToken.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
 
 using namespace platform;
 
@@ -26,8 +29,9 @@ Squad::Squad(AppContext &context, QWidget *parent)
 
     m_lsSquad = new ui::List(this);
     m_lsSquad->setObjectName(QStringLiteral("lsSquad"));
-    m_lsSquad->setItemRendererFactory(
-        [&context] { return static_cast<ui::ItemRenderer *>(new playerRenderer(context)); });
+    m_lsSquad->setItemRendererFactory([this, &context] {
+        return new playerRenderer(context, [this](std::any story) { openStory(std::move(story)); });
+    });
     m_lsSquad->setRowHeight(playerRenderer::RowHeight);
 
     m_biLoading = new ui::BusyIndicator(this);
@@ -59,6 +63,12 @@ void Squad::squadByClub_resultHandler(const rpc::ResultEvent &)
     m_biLoading->hide();
     CollectionPtr players = m_getDataResult->lastResult().collection();
     m_lsSquad->setDataProvider(players ? players : std::make_shared<collections::ArrayCollection>());
+}
+
+void Squad::openStory(std::any profile)
+{
+    if (navigator())
+        navigator()->pushView(screenClass<NewsStory>(m_context), std::move(profile));
 }
 
 void Squad::resizeEvent(QResizeEvent *e)

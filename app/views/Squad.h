@@ -6,6 +6,7 @@
 #include "platform/events/EventDispatcher.h"
 #include "platform/ui/View.h"
 
+#include <any>
 #include <memory>
 
 namespace platform::rpc {
@@ -38,6 +39,9 @@ protected:
     void view1_creationCompleteHandler();
     void getData();
     void squadByClub_resultHandler(const platform::rpc::ResultEvent &event);
+
+    // A row's tap on a player: the profile opens in the story view on this tab.
+    void openStory(std::any profile);
 
     void resizeEvent(QResizeEvent *e) override;
 

@@ -3,17 +3,20 @@
 #include "views/RefreshStrip.h"
 
 #include "AppContext.h"
+#include "ScreenClass.h"
 #include "configs/ClubConfig.h"
 #include "renderers/tweetRenderer.h"
 #include "services/twittergeneral/TwitterGeneral.h"
 #include "services/twitterplayers/TwitterPlayers.h"
 #include "valueObjects/ClubConfig1.h"
+#include "views/NewsStory.h"
 
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -51,7 +54,9 @@ TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
 
     m_lsTwitter = new ui::List(this);
     m_lsTwitter->setObjectName(QStringLiteral("lsTwitter"));
-    m_lsTwitter->setItemRendererFactory([&context] { return new tweetRenderer(context); });
+    m_lsTwitter->setItemRendererFactory([this, &context] {
+        return new tweetRenderer(context, [this](std::any story) { openStory(std::move(story)); });
+    });
     m_lsTwitter->setRowHeight(tweetRenderer::RowHeight);
 
     m_biLoading = new ui::BusyIndicator(this);
@@ -186,6 +191,12 @@ void TwitterFeed::setStrip(int height, bool inLayout)
     m_stripHeight = height;
     m_stripInLayout = inLayout;
     layoutContent();
+}
+
+void TwitterFeed::openStory(std::any item)
+{
+    if (navigator())
+        navigator()->pushView(screenClass<NewsStory>(m_context), std::move(item));
 }
 
 void TwitterFeed::resizeEvent(QResizeEvent *e)

@@ -9,6 +9,7 @@
 #include "platform/rpc/AsyncToken.h"
 #include "platform/ui/View.h"
 
+#include <any>
 #include <memory>
 
 namespace platform {
@@ -77,6 +78,8 @@ protected:
     void handleScroll(const platform::PropertyChangeEvent &event);
     void lsTwitter_mouseUpHandler();
     void updateReleaseBox(bool busy);
+    // A row's tap on one of its tags: the link opens in the story view on this tab.
+    void openStory(std::any item);
 
     void resizeEvent(QResizeEvent *e) override;
 
