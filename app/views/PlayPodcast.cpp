@@ -239,22 +239,33 @@ QString PlayPodcast::sliderTip(int) const
 
 void PlayPodcast::startPlayback(qint64 startMs)
 {
+    m_channelSubscriptions.clear();
     m_channel = m_snd->play(startMs);
-    m_channelSubscription =
-        m_channel ? listen<media::SoundCompleteEvent>(*m_channel,
-                                                      [this](const media::SoundCompleteEvent &) {
-                                                          // The end does what Stop does.
-                                                          btStop_clickHandler();
-                                                      })
-                  : Subscription();
+    if (!m_channel)
+        return;
+    m_channelSubscriptions +=
+        listen<media::SoundCompleteEvent>(*m_channel, [this](const media::SoundCompleteEvent &) {
+            // The end does what Stop does.
+            btStop_clickHandler();
+        });
+    m_channelSubscriptions += listen<media::SeekRefusedEvent>(
+        *m_channel, [this](const media::SeekRefusedEvent &e) { seekRefused(e.position()); });
 }
 
 void PlayPodcast::stopPlayback()
 {
-    m_channelSubscription.reset();
+    m_channelSubscriptions.clear();
     if (m_channel)
         m_channel->stop();
     m_channel.reset();
+}
+
+void PlayPodcast::seekRefused(qint64 positionMs)
+{
+    // The playback goes on, from where it stood or from the beginning: the count and the slider
+    // follow it, and the time shows it at the next tick, as after a seek.
+    m_seconds = qint32(std::clamp<qint64>(positionMs / 1000, 0, std::numeric_limits<qint32>::max()));
+    m_mp3Slider->setValue(std::min(m_seconds, m_mp3Slider->maximum()));
 }
 
 void PlayPodcast::soundFailed()
@@ -298,8 +309,8 @@ QString PlayPodcast::convertToHHMMSS(double seconds)
     if (h >= double(std::numeric_limits<quint32>::max()) + 1) {
         // No upper bound: hours past 32 bits are written out in full (at most 305 digits).
         std::array<char, 320> digits{};
-        const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), h,
-                                           std::chars_format::fixed, 0);
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), h, std::chars_format::fixed, 0);
         hours = QString::fromLatin1(digits.data(), written.ptr - digits.data()) + u':';
     } else if (h >= 1) {
         hours = doubleDigitFormat(quint32(h)) + u':';

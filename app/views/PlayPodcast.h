@@ -92,6 +92,8 @@ private:
     void startPlayback(qint64 startMs);
     void stopPlayback();
     void soundFailed();
+    // The stream could not go where the supporter sought; it plays on from positionMs.
+    void seekRefused(qint64 positionMs);
     // Ends the playback, the tick and the load; the screen plays nothing after it.
     void tearDown();
 
@@ -113,5 +115,5 @@ private:
     QLabel *m_lbPosition;
     QToolButton *m_button1;
     platform::Subscriptions m_subscriptions;
-    platform::Subscription m_channelSubscription;
+    platform::Subscriptions m_channelSubscriptions;
 };

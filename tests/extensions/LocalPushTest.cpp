@@ -201,8 +201,8 @@ TEST_P(RequestSize, IsTakenUpToTheLimitAndRefusedBeyondIt)
     auto client = makeClient();
     Recorder log(*client);
     ASSERT_TRUE(startListening(*client));
-    const PushValues values{{QStringLiteral("title"), c.titleLength ? QString(c.titleLength, u'T')
-                                                                    : QStringLiteral("Hart signs")},
+    const PushValues values{{QStringLiteral("title"),
+                             c.titleLength ? QString(c.titleLength, u'T') : QStringLiteral("Hart signs")},
                             {QStringLiteral("info"), QStringLiteral("http://127.0.0.1/s.html")}};
     QByteArray body = encodeRequest({PushRequest::Kind::Message, values});
     body.chop(1); // the newline
@@ -430,9 +430,10 @@ TEST_P(PushToolRefusal, SaysWhyInOneLine)
     auto client = makeClient();
     Recorder log(*client);
     ASSERT_TRUE(startListening(*client));
-    const QStringList what = c.titleLength ? QStringList{QStringLiteral("--title"), QString(c.titleLength, u'T'),
-                                                         QStringLiteral("--info"), QStringLiteral("http://a/")}
-                                           : QStringList{QStringLiteral("--unregister")};
+    const QStringList what = c.titleLength
+                                 ? QStringList{QStringLiteral("--title"), QString(c.titleLength, u'T'),
+                                               QStringLiteral("--info"), QStringLiteral("http://a/")}
+                                 : QStringList{QStringLiteral("--unregister")};
     const Run r = run(socketArgument() + what);
     EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
     EXPECT_EQ(log.messages.size(), c.exitCode == 0 && c.titleLength ? 1 : 0);
