@@ -19,7 +19,7 @@ constexpr qint64 SeekHonouredMs = 500;
 
 class QtMultimediaStream final : public AudioStream {
 public:
-    explicit QtMultimediaStream(const QUrl &url) : m_url(url) { makePlayer(); }
+    explicit QtMultimediaStream(QUrl url) : m_url(std::move(url)) { makePlayer(); }
 
     ~QtMultimediaStream() override
     {

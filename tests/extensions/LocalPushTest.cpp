@@ -47,7 +47,7 @@ class LocalPush : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    LocalPushOptions options() const
+    [[nodiscard]] LocalPushOptions options() const
     {
         return {dir.filePath(QStringLiteral("data/push")), dir.filePath(QStringLiteral("push.sock")), 20};
     }
@@ -64,7 +64,7 @@ protected:
     }
 
     // Sends one raw request line and answers the app's reply line.
-    QByteArray send(const QByteArray &bytes) const
+    [[nodiscard]] QByteArray send(const QByteArray &bytes) const
     {
         QLocalSocket socket;
         QByteArray answer;
@@ -79,7 +79,7 @@ protected:
     }
 
     // Sends first, then, once the app has had time to read it, rest; answers the reply line.
-    QByteArray sendInTwo(const QByteArray &first, const QByteArray &rest) const
+    [[nodiscard]] QByteArray sendInTwo(const QByteArray &first, const QByteArray &rest) const
     {
         QLocalSocket socket;
         QByteArray answer;
@@ -358,8 +358,10 @@ TEST_F(LocalPush, NeitherTheSenderIdNorTheRegistrationIdIsLogged)
         client->registerDevice();
         waitFor([&] { return log.registered == 1; });
         id = client->registrationId();
-        send(encodeRequest({PushRequest::Kind::Message, {{QStringLiteral("title"), QStringLiteral("A")}}}));
-        send(encodeRequest({PushRequest::Kind::Unregister, {}}));
+        EXPECT_EQ(send(encodeRequest(
+                      {PushRequest::Kind::Message, {{QStringLiteral("title"), QStringLiteral("A")}}})),
+                  "ok\n");
+        EXPECT_EQ(send(encodeRequest({PushRequest::Kind::Unregister, {}})), "ok\n");
     }
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -379,7 +381,7 @@ protected:
         int exitCode = -1;
         QByteArray err;
     };
-    Run run(const QStringList &arguments) const
+    [[nodiscard]] Run run(const QStringList &arguments) const
     {
         QProcess process;
         process.setProgram(QStringLiteral(CORVANE_BINARY_DIR "/tools/push-send/corvane-push"));
@@ -389,7 +391,10 @@ protected:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardError()};
     }
-    QStringList socketArgument() const { return {QStringLiteral("--socket"), options().socketName}; }
+    [[nodiscard]] QStringList socketArgument() const
+    {
+        return {QStringLiteral("--socket"), options().socketName};
+    }
 };
 
 TEST_F(PushTool, DeliversOneMessage)

@@ -79,7 +79,7 @@ TEST_P(RangelessAudio, ASeekItCannotHonourLeavesTheSoundPlaying)
         EXPECT_TRUE(playsOnFromBelow(5000)) << channel->position();
         EXPECT_TRUE(std::any_of(server.ranges().begin(), server.ranges().end(), [](const QByteArray &range) {
             return range.startsWith("bytes=") &&
-                   range.mid(6, range.indexOf('-') - 6).toLongLong() >= 30 * 16000;
+                   range.mid(6, range.indexOf('-') - 6).toLongLong() >= qint64(30) * 16000;
         })) << "the seek asked for its place";
 
         // Known now: a later seek is refused at once, and the playback goes on where it stands.

@@ -18,7 +18,7 @@ namespace testsupport {
 
 class RangelessServer {
 public:
-    static constexpr qsizetype MaxHeadSize = 16 * 1024;
+    static constexpr qsizetype MaxHeadSize = qsizetype(16) * 1024;
 
     RangelessServer(QByteArray body, bool claimsRanges)
         : m_body(std::move(body)), m_claimsRanges(claimsRanges)
