@@ -44,12 +44,22 @@ protected:
         return channel;
     }
     // The playback moves on from below the position given.
-    [[nodiscard]] bool playsOnFromBelow(qint64 ms) const
+    [[nodiscard]] ::testing::AssertionResult playsOnFromBelow(qint64 ms) const
     {
         if (!waitFor([&] { return channel->isPlaying() && channel->position() > 200; }, 10000))
-            return false;
+            return ::testing::AssertionFailure() << "does not play: " << state();
         const qint64 at = channel->position();
-        return at < ms && waitFor([&] { return channel->position() > at + 300; }, 5000);
+        if (at >= ms)
+            return ::testing::AssertionFailure() << "plays from " << at;
+        if (!waitFor([&] { return channel->position() > at + 300; }, 5000))
+            return ::testing::AssertionFailure() << "stands at " << at << ": " << state();
+        return ::testing::AssertionSuccess();
+    }
+    [[nodiscard]] std::string state() const
+    {
+        return "playing " + std::to_string(int(channel->isPlaying())) + ", at " +
+               std::to_string(channel->position()) + ", errors " + std::to_string(errors) + ", requests " +
+               QByteArrayList(server.ranges()).join(", ").toStdString();
     }
 
     RangelessServer server{RangelessServer::tone(60), GetParam().claimsRanges};
@@ -72,12 +82,14 @@ TEST_P(RangelessAudio, ASeekItCannotHonourLeavesTheSoundPlaying)
     switch (GetParam().step) {
     case Step::SeekWhilePlaying: {
         play(0);
-        ASSERT_TRUE(waitFor([&] { return channel->position() > 1000; }, 10000)) << channel->position();
+        ASSERT_TRUE(waitFor([&] { return channel->position() > 1000; }, 10000)) << state();
         play(30000);
-        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000)) << "the seek is refused";
+        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000))
+            << "the seek is refused: " << state();
         EXPECT_EQ(*refused, 0) << "and the playback starts again from the beginning";
-        EXPECT_TRUE(playsOnFromBelow(5000)) << channel->position();
-        EXPECT_TRUE(std::any_of(server.ranges().begin(), server.ranges().end(), [](const QByteArray &range) {
+        EXPECT_TRUE(playsOnFromBelow(5000));
+        const QList<QByteArray> ranges = server.ranges();
+        EXPECT_TRUE(std::any_of(ranges.begin(), ranges.end(), [](const QByteArray &range) {
             return range.startsWith("bytes=") &&
                    range.mid(6, range.indexOf('-') - 6).toLongLong() >= qint64(30) * 16000;
         })) << "the seek asked for its place";
@@ -86,25 +98,25 @@ TEST_P(RangelessAudio, ASeekItCannotHonourLeavesTheSoundPlaying)
         const qsizetype requests = server.ranges().size();
         const qint64 before = channel->position();
         play(40000);
-        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 2000));
+        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 2000)) << state();
         EXPECT_GE(*refused, before);
-        EXPECT_TRUE(playsOnFromBelow(10000)) << channel->position();
+        EXPECT_TRUE(playsOnFromBelow(10000));
         EXPECT_EQ(server.ranges().size(), requests) << "nothing fetched again";
         break;
     }
     case Step::SeekBeforePlay:
         play(30000);
-        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000));
+        ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000)) << state();
         EXPECT_EQ(*refused, 0);
-        EXPECT_TRUE(playsOnFromBelow(5000)) << channel->position();
+        EXPECT_TRUE(playsOnFromBelow(5000));
         break;
     case Step::StopThenPlay:
         // Back to the start is a seek too (to the first sample, past the file's header).
         play(0);
-        ASSERT_TRUE(waitFor([&] { return channel->position() > 4000; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return channel->position() > 4000; }, 10000)) << state();
         channel->stop();
         play(0);
-        EXPECT_TRUE(playsOnFromBelow(3000)) << channel->position();
+        EXPECT_TRUE(playsOnFromBelow(3000));
         EXPECT_FALSE(refused.has_value()) << "it plays where it was asked";
         break;
     }
@@ -115,7 +127,7 @@ TEST_P(RangelessAudio, ASeekItCannotHonourLeavesTheSoundPlaying)
     channel->stop();
     EXPECT_FALSE(channel->isPlaying());
     play(0);
-    EXPECT_TRUE(playsOnFromBelow(1500)) << channel->position();
+    EXPECT_TRUE(playsOnFromBelow(1500));
     EXPECT_EQ(errors, 0);
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 // An HTTP server on 127.0.0.1 that serves one sound and ignores byte ranges: every request gets
 // the whole file with 200, as some podcast hosts answer. It can still claim "Accept-Ranges: bytes",
-// as a misconfigured host does. It records the Range header of each request.
+// as a misconfigured host does. It records the Range header of each request. It runs on a thread
+// of its own, so that it answers also while the test's thread waits inside the audio engine.
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 
 #include <cmath>
@@ -23,20 +26,50 @@ public:
     RangelessServer(QByteArray body, bool claimsRanges)
         : m_body(std::move(body)), m_claimsRanges(claimsRanges)
     {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-                take(socket);
-        });
-        m_server.listen(QHostAddress::LocalHost);
+        m_thread.start();
+        m_server.moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            &m_server,
+            [this] {
+                QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+                    while (QTcpSocket *socket = m_server.nextPendingConnection())
+                        take(socket);
+                });
+                if (m_server.listen(QHostAddress::LocalHost))
+                    m_port = m_server.serverPort();
+            },
+            Qt::BlockingQueuedConnection);
     }
 
-    [[nodiscard]] bool isListening() const { return m_server.isListening(); }
+    ~RangelessServer()
+    {
+        QMetaObject::invokeMethod(
+            &m_server,
+            [this] {
+                m_server.close();
+                // The connections go with the server's thread, before the server object itself.
+                qDeleteAll(m_server.findChildren<QTcpSocket *>());
+                m_server.moveToThread(m_thread.thread());
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    RangelessServer(const RangelessServer &) = delete;
+    RangelessServer &operator=(const RangelessServer &) = delete;
+
+    [[nodiscard]] bool isListening() const { return m_port != 0; }
     [[nodiscard]] QUrl url() const
     {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1/episode.wav").arg(m_server.serverPort()));
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/episode.wav").arg(m_port));
     }
     // The Range header of each request, in order (empty where there was none).
-    [[nodiscard]] const QList<QByteArray> &ranges() const { return m_ranges; }
+    [[nodiscard]] QList<QByteArray> ranges() const
+    {
+        const QMutexLocker lock(&m_mutex);
+        return m_ranges;
+    }
 
     // A WAV file of a 440 Hz tone, 8 kHz mono, 16 bits.
     static QByteArray tone(int seconds)
@@ -70,6 +103,7 @@ public:
     }
 
 private:
+    // On the server's thread.
     void take(QTcpSocket *socket)
     {
         QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -86,7 +120,10 @@ private:
             for (const QByteArray &line : head->left(end).split('\n'))
                 if (line.toLower().startsWith("range:"))
                     range = line.mid(6).trimmed();
-            m_ranges << range;
+            {
+                const QMutexLocker lock(&m_mutex);
+                m_ranges << range;
+            }
             QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
             QByteArray reply = "HTTP/1.1 200 OK\r\nContent-Type: audio/wav\r\nConnection: close\r\n";
             if (m_claimsRanges)
@@ -98,9 +135,12 @@ private:
         });
     }
 
+    const QByteArray m_body;
+    const bool m_claimsRanges;
+    QThread m_thread;
     QTcpServer m_server;
-    QByteArray m_body;
-    bool m_claimsRanges;
+    quint16 m_port = 0;
+    mutable QMutex m_mutex;
     QList<QByteArray> m_ranges;
 };
 
