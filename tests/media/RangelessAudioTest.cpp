@@ -22,7 +22,7 @@ using testsupport::waitFor;
 
 namespace {
 
-enum class Step { SeekWhilePlaying, SeekBeforePlay, StopThenPlay };
+enum class Step { SeekWhilePlaying, StopThenSeek, SeekBeforePlay, StopThenPlay };
 
 struct RangelessCase {
     const char *name;
@@ -104,6 +104,19 @@ TEST_P(RangelessAudio, ASeekItCannotHonourLeavesTheSoundPlaying)
         EXPECT_EQ(server.ranges().size(), requests) << "nothing fetched again";
         break;
     }
+    case Step::StopThenSeek:
+        // The podcast screen's seek: the playback is stopped, then one starts at the offset. Each
+        // such seek starts the sound again from the beginning.
+        play(0);
+        ASSERT_TRUE(waitFor([&] { return channel->position() > 1000; }, 10000)) << state();
+        for (const qint64 offset : {30000, 40000}) {
+            channel->stop();
+            play(offset);
+            ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000)) << offset << ": " << state();
+            EXPECT_EQ(*refused, 0) << offset;
+            EXPECT_TRUE(playsOnFromBelow(5000)) << offset;
+        }
+        break;
     case Step::SeekBeforePlay:
         play(30000);
         ASSERT_TRUE(waitFor([&] { return refused.has_value(); }, 10000)) << state();
@@ -135,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Media, RangelessAudio,
                          ::testing::Values(RangelessCase{"seekWhilePlaying", false, Step::SeekWhilePlaying},
                                            RangelessCase{"seekWhilePlayingRangesClaimed", true,
                                                          Step::SeekWhilePlaying},
+                                           RangelessCase{"stopThenSeek", false, Step::StopThenSeek},
                                            RangelessCase{"seekBeforePlay", true, Step::SeekBeforePlay},
                                            RangelessCase{"stopThenPlay", false, Step::StopThenPlay}),
                          [](const auto &param) { return std::string(param.param.name); });
