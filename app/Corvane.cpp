@@ -35,6 +35,7 @@
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/SystemBrowser.h"
+#include "platform/web/WebEngineModule.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -74,8 +75,8 @@ QIcon tabIcon(const char16_t *name)
 
 } // namespace
 
-Corvane::Corvane(AppContext &context, QWidget *parent)
-    : ui::TabbedViewNavigatorApplication(parent), m_context(context)
+Corvane::Corvane(AppContext &context, QWidget *parent, ui::FrameOptions frame)
+    : ui::TabbedViewNavigatorApplication(parent, frame), m_context(context)
 {
     setWindowTitle(QStringLiteral("Corvane"));
 
@@ -235,6 +236,8 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     network.setMaxReplySize(settings.maxReplySize);
     web::DesktopSystemBrowser browser;
+    // The web engine is loaded with the first web view.
+    web::ModuleWebViewFactory webViews;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
     // The audio engine is loaded with the first sound.
@@ -245,6 +248,7 @@ int Corvane::main(int argc, char **argv)
     extensions::HouseAdverts adverts(settings.adsSupported);
     extensions::LocalRatePrompt ratePrompt;
     AppContext context{settings, &network, &browser, &analytics, &images, &audio};
+    context.webViews = &webViews;
     context.push = &push;
     context.launch = &launch;
     context.adverts = &adverts;

@@ -1,6 +1,7 @@
 #include "views/PlayPodcast.h"
 
 #include "AppContext.h"
+#include "skins/Palette.h"
 #include "valueObjects/Enclosure.h"
 #include "valueObjects/Item.h"
 
@@ -18,7 +19,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 using namespace platform;
 
@@ -29,7 +33,7 @@ QLabel *timeLabel(const char16_t *name, const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromUtf16(name));
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: bold;"));
+    label->setStyleSheet(palette::sheet(u"color: @text; font-weight: bold;"));
     return label;
 }
 
@@ -38,11 +42,10 @@ QPushButton *controlButton(const QString &text, const char16_t *name, QWidget *p
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromUtf16(name));
     button->setMinimumHeight(40);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: rgba(12, 24, 38, 215); color: #ffffff; border: 1px solid rgba(255, 255, "
-        "255, 70); border-radius: 8px; padding: 0 18px; font-weight: bold; }"
-        "QPushButton:pressed { background: #087e8b; } QPushButton:disabled { color: rgba(255, 255, 255, 90); "
-        "}"));
+    button->setStyleSheet(palette::sheet(
+        u"QPushButton { background: @card; color: @text; border: 1px solid @text/70; border-radius: 8px; "
+        u"padding: 0 18px; font-weight: bold; }"
+        u"QPushButton:pressed { background: @teal; } QPushButton:disabled { color: @text/90; }"));
     return button;
 }
 
@@ -103,7 +106,7 @@ PlayPodcast::PlayPodcast(AppContext &context, QWidget *parent)
     m_lbDesc->setObjectName(QStringLiteral("lbDesc"));
 
     m_lbPosition = timeLabel(u"lbPosition", PositionCaption, this);
-    m_lbPosition->setStyleSheet(QStringLiteral("color: #b8c4d0;"));
+    m_lbPosition->setStyleSheet(palette::sheet(u"color: @secondaryText;"));
     m_lbMinutes = timeLabel(u"lbMinutes", convertToHHMMSS(0), this);
     m_lbLength = timeLabel(u"lbLength", convertToHHMMSS(0), this);
     m_mp3Slider = new ui::Slider(this);
@@ -236,22 +239,33 @@ QString PlayPodcast::sliderTip(int) const
 
 void PlayPodcast::startPlayback(qint64 startMs)
 {
+    m_channelSubscriptions.clear();
     m_channel = m_snd->play(startMs);
-    m_channelSubscription =
-        m_channel ? listen<media::SoundCompleteEvent>(*m_channel,
-                                                      [this](const media::SoundCompleteEvent &) {
-                                                          // The end does what Stop does.
-                                                          btStop_clickHandler();
-                                                      })
-                  : Subscription();
+    if (!m_channel)
+        return;
+    m_channelSubscriptions +=
+        listen<media::SoundCompleteEvent>(*m_channel, [this](const media::SoundCompleteEvent &) {
+            // The end does what Stop does.
+            btStop_clickHandler();
+        });
+    m_channelSubscriptions += listen<media::SeekRefusedEvent>(
+        *m_channel, [this](const media::SeekRefusedEvent &e) { seekRefused(e.position()); });
 }
 
 void PlayPodcast::stopPlayback()
 {
-    m_channelSubscription.reset();
+    m_channelSubscriptions.clear();
     if (m_channel)
         m_channel->stop();
     m_channel.reset();
+}
+
+void PlayPodcast::seekRefused(qint64 positionMs)
+{
+    // The playback goes on, from where it stood or from the beginning: the count and the slider
+    // follow it, and the time shows it at the next tick, as after a seek.
+    m_seconds = qint32(std::clamp<qint64>(positionMs / 1000, 0, std::numeric_limits<qint32>::max()));
+    m_mp3Slider->setValue(std::min(m_seconds, m_mp3Slider->maximum()));
 }
 
 void PlayPodcast::soundFailed()
@@ -281,11 +295,26 @@ QString PlayPodcast::doubleDigitFormat(quint32 n)
 
 QString PlayPodcast::convertToHHMMSS(double seconds)
 {
-    const double n = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, double(MaxSeconds));
+    // No number of seconds: its parts convert to 0, as an unsigned conversion makes of them.
+    if (!std::isfinite(seconds))
+        return convertToHHMMSS(0);
+    // A negative time is its size after a minus; an unsigned conversion would wrap it.
+    if (seconds <= -1)
+        return u'-' + convertToHHMMSS(-seconds);
+    const double n = std::max(seconds, 0.0);
     const auto s = quint32(std::fmod(n, 60.0));
     const auto m = quint32(std::floor(std::fmod(n, 3600.0) / 60.0));
-    const auto h = quint32(std::floor(n / 3600.0));
-    const QString hours = h == 0 ? QString() : doubleDigitFormat(h) + u':';
+    const double h = std::floor(n / 3600.0);
+    QString hours;
+    if (h >= double(std::numeric_limits<quint32>::max()) + 1) {
+        // No upper bound: hours past 32 bits are written out in full (at most 305 digits).
+        std::array<char, 320> digits{};
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), h, std::chars_format::fixed, 0);
+        hours = QString::fromLatin1(digits.data(), written.ptr - digits.data()) + u':';
+    } else if (h >= 1) {
+        hours = doubleDigitFormat(quint32(h)) + u':';
+    }
     return hours + doubleDigitFormat(m) + u':' + doubleDigitFormat(s);
 }
 
