@@ -40,8 +40,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QHash>
-#include <QImage>
-#include <QPixmap>
 
 #include <cstdio>
 #include <future>
@@ -57,20 +55,24 @@ QString tabIconPath(const char16_t *name)
     return QStringLiteral(":/buttons/") + QString::fromUtf16(name) + QStringLiteral(".png");
 }
 
-// The tab pictures, decoded on a thread of their own ahead of the first window.
-std::future<QHash<QString, QImage>> &preparedTabIcons()
+// The tab pictures, decoded and dimmed on a thread of their own ahead of the first window.
+std::future<QHash<QString, ui::BuiltInIconImages>> &preparedTabIcons()
 {
-    static std::future<QHash<QString, QImage>> f;
+    static std::future<QHash<QString, ui::BuiltInIconImages>> f;
     return f;
 }
 
 QIcon tabIcon(const char16_t *name)
 {
-    static QHash<QString, QImage> prepared;
+    static QHash<QString, ui::BuiltInIconImages> prepared;
     if (preparedTabIcons().valid())
         prepared = preparedTabIcons().get();
-    const QImage image = prepared.take(tabIconPath(name));
-    return image.isNull() ? ui::builtInIcon(tabIconPath(name)) : QIcon(QPixmap::fromImage(image));
+    const auto it = prepared.constFind(tabIconPath(name));
+    if (it == prepared.constEnd())
+        return ui::builtInIcon(tabIconPath(name));
+    const QIcon icon = ui::builtInIcon(*it);
+    prepared.erase(it);
+    return icon;
 }
 
 } // namespace
@@ -191,9 +193,9 @@ void Corvane::prepareFirstFrame(const QSize &windowSize)
     skinnedTVNAWithAds::prepareArtwork(windowSize, qApp->devicePixelRatio());
     if (!preparedTabIcons().valid()) {
         preparedTabIcons() = std::async(std::launch::async, [] {
-            QHash<QString, QImage> icons;
+            QHash<QString, ui::BuiltInIconImages> icons;
             for (const char16_t *name : TabIconNames)
-                icons.insert(tabIconPath(name), ui::builtInImage(tabIconPath(name)));
+                icons.insert(tabIconPath(name), ui::builtInIconImages(tabIconPath(name)));
             return icons;
         });
     }

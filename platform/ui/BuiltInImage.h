@@ -14,4 +14,12 @@ namespace platform::ui {
 // The icon of one built-in picture, visibly dimmed when disabled; a null icon when it cannot be read.
 [[nodiscard]] QIcon builtInIcon(const QString &path);
 
+// The same in two steps, the decoding and dimming on any thread, the icon on the GUI thread.
+struct BuiltInIconImages {
+    QImage normal;
+    QImage disabled;
+};
+[[nodiscard]] BuiltInIconImages builtInIconImages(const QString &path);
+[[nodiscard]] QIcon builtInIcon(const BuiltInIconImages &images);
+
 } // namespace platform::ui
