@@ -70,7 +70,7 @@ QIcon tabIcon(const char16_t *name)
     const auto it = prepared.constFind(tabIconPath(name));
     if (it == prepared.constEnd())
         return ui::builtInIcon(tabIconPath(name));
-    const QIcon icon = ui::builtInIcon(*it);
+    QIcon icon = ui::builtInIcon(*it);
     prepared.erase(it);
     return icon;
 }
