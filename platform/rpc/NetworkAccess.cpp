@@ -44,16 +44,35 @@ QNetworkRequest NetworkAccess::request(const QUrl &url) const
     return request;
 }
 
+namespace {
+
+// Set before the event loop runs again, so that the network's thread holds back from the first
+// body byte on; without it that thread reads all the peer sends, however much, and queues it.
+// A redirect is followed by a request of its own, made on the event loop after the redirected
+// signal, which does not inherit the limit: it is set again once that request exists.
+ReplyPtr bounded(QNetworkReply *reply)
+{
+    reply->setReadBufferSize(NetworkAccess::ReadBufferSize);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply] {
+        QMetaObject::invokeMethod(
+            reply, [reply] { reply->setReadBufferSize(NetworkAccess::ReadBufferSize); },
+            Qt::QueuedConnection);
+    });
+    return ReplyPtr(reply);
+}
+
+} // namespace
+
 ReplyPtr NetworkAccess::get(const QUrl &url)
 {
-    return ReplyPtr(m_manager.get(request(url)));
+    return bounded(m_manager.get(request(url)));
 }
 
 ReplyPtr NetworkAccess::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    return ReplyPtr(m_manager.post(req, body));
+    return bounded(m_manager.post(req, body));
 }
 
 } // namespace platform::rpc
