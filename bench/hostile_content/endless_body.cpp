@@ -130,8 +130,8 @@ void EndlessBody(benchmark::State &state)
                 ReplyPtr r = network->get(server.url(QStringLiteral("/portrait-%1.png").arg(i)));
                 QObject::connect(r.get(), &QNetworkReply::downloadProgress, r.get(),
                                  [&got, i](qint64 bytes, qint64) { got[i] = std::max(got[i], bytes); });
-                transfers.push_back(std::make_unique<Transfer>(
-                    *network, std::move(r), [&](TransferOutcome &&outcome) {
+                transfers.push_back(
+                    std::make_unique<Transfer>(*network, std::move(r), [&](TransferOutcome &&outcome) {
                         ++outcomes;
                         faulted += outcome.fault ? 1 : 0;
                     }));

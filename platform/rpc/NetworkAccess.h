@@ -1,6 +1,7 @@
 #pragma once
 // The one network access manager of the app: made once, passed to whoever sends requests.
-// Sets the transfer time-out, the redirect policy, the user agent and the reply size limit.
+// Sets the transfer time-out, the redirect policy, the user agent, the reply size limit and the
+// read buffer of every reply.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

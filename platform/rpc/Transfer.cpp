@@ -79,8 +79,8 @@ void Transfer::abortWith(Abort reason)
     // Also when the reply has already finished: its outcome is this fault, not its bytes.
     m_abort = reason;
     if (reason == Abort::TooLarge)
-        qCWarning(lcRpc).noquote() << "reply from" << loggableAddress(m_reply->url()) << "passed"
-                                   << m_maxSize << "bytes: aborted";
+        qCWarning(lcRpc).noquote() << "reply from" << loggableAddress(m_reply->url()) << "passed" << m_maxSize
+                                   << "bytes: aborted";
     m_body.clear(); // frees it; the reply's own buffer goes with the abort
     if (!m_reply->isFinished())
         m_reply->abort(); // finished() follows, queued

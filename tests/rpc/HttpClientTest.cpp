@@ -130,10 +130,12 @@ TEST_F(Http, BodiesArriveWholeUpToTheCapWithOrWithoutALength)
         bool refused;
         bool chunked = false;
     } cases[] = {
-        {1, true, false},          {1, false, false},         {100000, true, false},
-        {100000, false, false},    {Cap, true, false},        {Cap, false, false},
-        {Cap + 1, true, true},     {Cap + 1, false, true},    {1, false, false, true},
-        {100000, false, false, true}, {Cap, false, false, true}, {Cap + 1, false, true, true},
+        {1, true, false},          {1, false, false},
+        {100000, true, false},     {100000, false, false},
+        {Cap, true, false},        {Cap, false, false},
+        {Cap + 1, true, true},     {Cap + 1, false, true},
+        {1, false, false, true},   {100000, false, false, true},
+        {Cap, false, false, true}, {Cap + 1, false, true, true},
     };
     for (const auto &c : cases) {
         const QString path =

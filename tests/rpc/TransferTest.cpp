@@ -106,7 +106,6 @@ TEST(ReplyCap, EndlessFastBodiesAreAbortedWithinTheCapAndOneReadBuffer)
     }
 }
 
-
 // Compressed replies go through the same read buffer: one larger than it still arrives whole,
 // and one that would unpack far past the cap fails without the unpacked bytes being held.
 TEST(ReplyCap, CompressedBodiesArriveWholeOrFailWithinTheCap)

@@ -537,7 +537,8 @@ void LoopbackServer::startFlood(QTcpSocket *socket, const Reply &reply)
             return;
         auto flood = std::make_unique<Flood>();
         Flood *raw = flood.get();
-        raw->thread = std::thread([raw, fd, filler, limit, this] { raw->run(fd, filler, limit, m_streamed); });
+        raw->thread =
+            std::thread([raw, fd, filler, limit, this] { raw->run(fd, filler, limit, m_streamed); });
         m_floods.push_back(std::move(flood));
     };
     socket->flush();
