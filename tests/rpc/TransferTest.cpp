@@ -110,7 +110,7 @@ TEST(ReplyCap, EndlessFastBodiesAreAbortedWithinTheCapAndOneReadBuffer)
 // and one that would unpack far past the cap fails without the unpacked bytes being held.
 TEST(ReplyCap, CompressedBodiesArriveWholeOrFailWithinTheCap)
 {
-    QByteArray letters(3 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray letters(qsizetype(3) * 1024 * 1024, Qt::Uninitialized);
     quint32 state = 1;
     for (char &c : letters) {
         state = state * 1103515245u + 12345u;

@@ -454,7 +454,7 @@ void LoopbackServer::sendReply(QTcpSocket *socket, const Reply &reply)
     head += "\r\n";
     socket->write(head);
     if (reply.chunked) {
-        constexpr qsizetype Piece = 16 * 1024;
+        constexpr qsizetype Piece = qsizetype(16) * 1024;
         for (qsizetype at = 0; at < reply.body.size(); at += Piece)
             socket->write(chunkOf(reply.body.mid(at, Piece)));
         if (reply.mode != Mode::Endless && reply.mode != Mode::Flood)
