@@ -2,6 +2,7 @@
 // Waiting and screenshot helpers for the end-to-end tests, which run the real app with the
 // real web engine under a virtual display.
 
+#include "support/ContentServerProcess.h"
 #include "support/Wait.h"
 #include <QImage>
 #include <QRgb>
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace e2e {
 
+using testsupport::ContentServerProcess;
 using testsupport::waitFor;
 // The event-loop wait of every test program, under the name these tests use.
 inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5)

@@ -4,14 +4,14 @@
 // by the web engine. Taps go to the window as a person's would. Two timings are logged (never
 // asserted) to stdout and to measurements.txt among the artifacts.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "skins/skinnedTVNAWithAds.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/ClubConfig1.h"

@@ -3,14 +3,14 @@
 // tweet's call-out whose "Open tweet" opens the story view. Input goes to the window as a
 // person's would; the call-out is a pop-up window of its own and gets its taps there.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
+#include "configs/NewsRendererIconControl.h"
 #include "platform/ui/UrlImage.h"
-#include "renderers/NewsRendererIconControl.h"
 #include "renderers/tweetRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/Item.h"
