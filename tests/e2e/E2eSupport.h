@@ -43,4 +43,9 @@ void settle(int ms);
 // saved path, or the empty text when nothing painted or the file could not be written.
 QString saveScreenshot(QWidget *window, const QString &fileName, int timeoutMs = 3000);
 
+// Presses and releases a key (an X keysym name such as "Escape") on the display's keyboard, as a
+// person would: xdotool fakes it in the X server (XTEST), which sends it to the window that has the
+// keyboard. Answers the empty text, or what went wrong.
+[[nodiscard]] QString pressKeyOnTheDisplay(const QString &keysym);
+
 } // namespace e2e
