@@ -1,13 +1,18 @@
 // The memory a never-ending reply makes the process hold: five picture-sized requests at once, as a
 // screen of portraits makes them, answered by a loopback server either with a normal picture-sized
 // body or with a chunked body that never ends, sent as fast as the client takes it from a thread of
-// the server's own. Each iteration resets the process's peak (clear_refs) and reports:
+// the server's own. The endless body is also met as the replies were met before they had a read
+// buffer (bounded:0): the network's thread then reads all it is sent. Each iteration resets the process's
+// peak (clear_refs) and reports:
 //   peak_MB     VmHWM growth: the most resident at once, from the requests to the last outcome;
 //   anon_MB     the most anonymous memory sampled every millisecond, over the start;
 //   after_MB    anonymous memory left once the connections are closed, over the start;
 //   sent_MB     what the server sent after the heads (the kernel's socket buffers hold some);
 //   received_MB the most any reply received (what reached the reply);
 //   faults      outcomes that were faults (of 5).
+//
+// The server stops each connection at 256 MB, so that the unbounded figures stay within the
+// machine: without that stop they grow for as long as the peer sends.
 //
 //     bench_hostile_content --benchmark_filter=EndlessBody --benchmark_counters_tabular=true
 #include "support/LoopbackServer.h"
@@ -25,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -39,7 +45,7 @@ using testsupport::LoopbackServer;
 constexpr int Pictures = 5;
 constexpr qsizetype PictureSize = qsizetype(200) * 1024;
 // Far past the cap; a client that reads all it is sent stops the server here.
-constexpr qint64 FloodLimit = qint64(512) * 1024 * 1024;
+constexpr qint64 FloodLimit = qint64(256) * 1024 * 1024;
 
 // A field of /proc/self/status, in kB.
 qint64 statusKb(const char *field)
@@ -97,6 +103,7 @@ double mb(qint64 bytes)
 void EndlessBody(benchmark::State &state)
 {
     const bool endless = state.range(0) != 0;
+    const bool bounded = state.range(1) != 0;
     double peak = 0;
     double anon = 0;
     double after = 0;
@@ -128,6 +135,8 @@ void EndlessBody(benchmark::State &state)
             const AnonSampler sampler;
             for (int i = 0; i < Pictures; ++i) {
                 ReplyPtr r = network->get(server.url(QStringLiteral("/portrait-%1.png").arg(i)));
+                if (!bounded)
+                    r->setReadBufferSize(0); // as before, before the event loop runs
                 QObject::connect(r.get(), &QNetworkReply::downloadProgress, r.get(),
                                  [&got, i](qint64 bytes, qint64) { got[i] = std::max(got[i], bytes); });
                 transfers.push_back(
@@ -155,9 +164,16 @@ void EndlessBody(benchmark::State &state)
     state.counters["sent_MB"] = sent;
     state.counters["received_MB"] = received;
     state.counters["faults"] = faults;
-    state.SetLabel(endless ? "endless chunked body" : "normal picture");
+    state.SetLabel(std::string(endless ? "endless chunked body" : "normal picture") +
+                   (bounded ? ", one read buffer" : ", no read buffer (before)"));
 }
 
-BENCHMARK(EndlessBody)->ArgName("endless")->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(EndlessBody)
+    ->ArgNames({"endless", "bounded"})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,18 +46,18 @@ QNetworkRequest NetworkAccess::request(const QUrl &url) const
 
 namespace {
 
-// Set before the event loop runs again, so that the network's thread holds back from the first
-// body byte on; without it that thread reads all the peer sends, however much, and queues it.
-// A redirect is followed by a request of its own, made on the event loop after the redirected
-// signal, which does not inherit the limit: it is set again once that request exists.
+// The network's thread reads all the peer sends, however much, and queues it, unless the request
+// it works on has a read buffer. A request takes the size only once it exists, and then not from
+// the reply's own: a GET's exists at once, a request with a body (POST) is made on the event loop
+// after the reply, and a redirect makes a request of its own on the event loop after the
+// redirected signal. So the size is set now, and again after each of those has been made.
 ReplyPtr bounded(QNetworkReply *reply)
 {
-    reply->setReadBufferSize(NetworkAccess::ReadBufferSize);
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply] {
-        QMetaObject::invokeMethod(
-            reply, [reply] { reply->setReadBufferSize(NetworkAccess::ReadBufferSize); },
-            Qt::QueuedConnection);
-    });
+    const auto limit = [reply] { reply->setReadBufferSize(NetworkAccess::ReadBufferSize); };
+    limit();
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, limit] { QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection); });
     return ReplyPtr(reply);
 }
 
