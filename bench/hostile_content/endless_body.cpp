@@ -1,9 +1,10 @@
 // The memory a never-ending reply makes the process hold: five picture-sized requests at once, as a
 // screen of portraits makes them, answered by a loopback server either with a normal picture-sized
 // body or with a chunked body that never ends, sent as fast as the client takes it from a thread of
-// the server's own. The endless body is also met as the replies were met before they had a read
-// buffer (bounded:0): the network's thread then reads all it is sent. Each iteration resets the process's
-// peak (clear_refs) and reports:
+// the server's own. As the first request arrives the GUI thread is busy for half a second, as it is
+// while it decodes a large picture or lays out a long text. The endless body is also met as replies were met
+// before they had a read buffer (bounded:0): the network's thread then reads all it is sent. Each iteration
+// resets the process's peak (clear_refs) and reports:
 //   peak_MB     VmHWM growth: the most resident at once, from the requests to the last outcome;
 //   anon_MB     the most anonymous memory sampled every millisecond, over the start;
 //   after_MB    anonymous memory left once the connections are closed, over the start;
@@ -23,6 +24,8 @@
 #include "platform/rpc/Transfer.h"
 
 #include <QFile>
+#include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -46,6 +50,7 @@ constexpr int Pictures = 5;
 constexpr qsizetype PictureSize = qsizetype(200) * 1024;
 // Far past the cap; a client that reads all it is sent stops the server here.
 constexpr qint64 FloodLimit = qint64(256) * 1024 * 1024;
+constexpr unsigned long BusyMs = 500;
 
 // A field of /proc/self/status, in kB.
 qint64 statusKb(const char *field)
@@ -122,6 +127,12 @@ void EndlessBody(benchmark::State &state)
             reply.body = QByteArray(PictureSize, 'p');
         }
         server.setDefaultReply(reply);
+        bool busy = false;
+        QObject::connect(&server, &LoopbackServer::requestReceived, &server,
+                         [&busy](const LoopbackServer::Request &) {
+                             if (!std::exchange(busy, true))
+                                 QTimer::singleShot(0, [] { QThread::msleep(BusyMs); });
+                         });
         auto network = std::make_unique<NetworkAccess>(); // the app's cap and time-outs
 
         const qint64 anonBefore = statusKb("RssAnon");
@@ -134,9 +145,10 @@ void EndlessBody(benchmark::State &state)
         {
             const AnonSampler sampler;
             for (int i = 0; i < Pictures; ++i) {
-                ReplyPtr r = network->get(server.url(QStringLiteral("/portrait-%1.png").arg(i)));
-                if (!bounded)
-                    r->setReadBufferSize(0); // as before, before the event loop runs
+                const QUrl url = server.url(QStringLiteral("/portrait-%1.png").arg(i));
+                // Before, a reply was the manager's own, with no read buffer.
+                ReplyPtr r =
+                    bounded ? network->get(url) : ReplyPtr(network->manager().get(QNetworkRequest(url)));
                 QObject::connect(r.get(), &QNetworkReply::downloadProgress, r.get(),
                                  [&got, i](qint64 bytes, qint64) { got[i] = std::max(got[i], bytes); });
                 transfers.push_back(
