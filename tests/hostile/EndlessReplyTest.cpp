@@ -125,7 +125,7 @@ TEST(EndlessReply, EveryRequestFailsWithinTheCapAndOneReadBuffer)
 
         EXPECT_TRUE(testsupport::waitFor([&] { return failed; }, 10000)) << r.name;
         EXPECT_LE(delivered, Cap + NetworkAccess::ReadBufferSize) << r.name;
-        EXPECT_TRUE(testsupport::waitFor([&] { return server.openConnections() == 0; })) << r.name;
+        EXPECT_TRUE(testsupport::waitFor([&] { return server.floodsSending() == 0; })) << r.name;
         EXPECT_LT(server.streamedBytes(), FloodLimit) << r.name;
         request.reset();
         network.reset();

@@ -101,7 +101,8 @@ TEST(ReplyCap, EndlessFastBodiesAreAbortedWithinTheCapAndOneReadBuffer)
         EXPECT_TRUE(get.outcome.body.isEmpty()) << c.name;
         EXPECT_LE(get.held, NetworkAccess::ReadBufferSize) << c.name;
         EXPECT_LE(get.delivered, Cap + NetworkAccess::ReadBufferSize) << c.name;
-        EXPECT_TRUE(waitFor([&] { return server.openConnections() == 0; })) << c.name;
+        // The flood's own connection: after a redirect, Qt may keep another open for reuse.
+        EXPECT_TRUE(waitFor([&] { return server.floodsSending() == 0; })) << c.name;
         EXPECT_LT(server.streamedBytes(), FloodLimit) << c.name;
     }
 }

@@ -108,9 +108,10 @@ qint64 endlessLimit(const LoopbackServer::Reply &reply)
 // notices when the client goes away.
 struct LoopbackServer::Flood {
     std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
     std::thread thread;
 
-    void run(int fd, const QByteArray &filler, qint64 limit, std::atomic<qint64> &streamed) const
+    void run(int fd, const QByteArray &filler, qint64 limit, std::atomic<qint64> &streamed)
     {
         qint64 sent = 0;
         qsizetype offset = 0;
@@ -137,6 +138,7 @@ struct LoopbackServer::Flood {
         if (sent >= limit)
             ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
+        ended = true;
     }
 };
 
@@ -223,6 +225,12 @@ int LoopbackServer::openConnections() const
     return int(std::count_if(m_connections.begin(), m_connections.end(), [](const auto &c) {
         return c->socket && c->socket->state() == QAbstractSocket::ConnectedState;
     }));
+}
+
+int LoopbackServer::floodsSending() const
+{
+    return int(
+        std::count_if(m_floods.begin(), m_floods.end(), [](const auto &f) { return !f->ended.load(); }));
 }
 
 int LoopbackServer::heldCount(const QString &path) const

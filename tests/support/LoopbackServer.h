@@ -101,6 +101,8 @@ public:
     [[nodiscard]] int openConnections() const;
     // Bytes sent after the head by Endless and Flood replies, on every connection so far.
     [[nodiscard]] qint64 streamedBytes() const { return m_streamed.load(); }
+    // Flood replies still sending: each ends when the client drops its connection (or at its limit).
+    [[nodiscard]] int floodsSending() const;
 
     // Stops listening and drops every connection.
     void close();
