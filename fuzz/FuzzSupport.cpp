@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "picture_gate_seeds.h"
 
 #include <QCoreApplication>
 
@@ -113,6 +114,8 @@ QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
         return httpSeeds();
     if (kind == "text")
         return textSeeds();
+    if (kind == "picture")
+        return pictureSeeds();
     return {};
 }
 
