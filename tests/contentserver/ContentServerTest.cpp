@@ -199,7 +199,9 @@ TEST(ContentServerLog, LogsRegistrationsWithoutTheirIds)
 
 TEST_F(ContentServerTest, AnswersByteRangesSoAudioCanSeek)
 {
-    const QByteArray wav = fileBytes(QStringLiteral("audio/raven-nest-01.wav"));
+    QFile generated(QDir(ServerProcess::generatedRoot()).filePath(QStringLiteral("audio/raven-nest-01.wav")));
+    ASSERT_TRUE(generated.open(QIODevice::ReadOnly));
+    const QByteArray wav = generated.readAll();
     ASSERT_GT(wav.size(), 1000);
     const QByteArray size = QByteArray::number(wav.size());
     const qint64 n = wav.size();
@@ -301,22 +303,31 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
                             root.filePath(QStringLiteral("link-out.txt"))));
     ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("elsewhere"))));
+    // What the build writes is served beside the root, confined the same way; the root wins.
+    QTemporaryDir generated;
+    ASSERT_TRUE(generated.isValid());
+    writeFile(generated.filePath(QStringLiteral("built.txt")), "built");
+    writeFile(generated.filePath(QStringLiteral("inside.txt")), "shadowed");
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
+                            generated.filePath(QStringLiteral("built-out.txt"))));
 
     ServerProcess server;
-    ASSERT_TRUE(server.start(root.path()));
+    ASSERT_TRUE(server.start(root.path(), {QStringLiteral("--generated"), generated.path()}));
     QNetworkAccessManager manager;
     const struct {
         const char *path;
         int status;
     } cases[] = {
-        {"/inside.txt", 200}, {"/link-in.txt", 200},  {"/config.php?clubid=49", 200},
-        {"/empty.txt", 200},  {"/link-out.txt", 404}, {"/elsewhere/secret.txt", 404},
+        {"/inside.txt", 200}, {"/link-in.txt", 200},   {"/config.php?clubid=49", 200},
+        {"/empty.txt", 200},  {"/link-out.txt", 404},  {"/elsewhere/secret.txt", 404},
+        {"/built.txt", 200},  {"/built-out.txt", 404},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
         const HttpResult r = fetch(manager, QUrl(server.mainBase() + QString::fromUtf8(c.path)));
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.body.contains("secret"));
+        EXPECT_FALSE(r.body.contains("shadowed"));
     }
 }
 
@@ -349,6 +360,9 @@ TEST(ContentServerCommandLine, RefusesAMissingRootOrRouteTable)
     EXPECT_FALSE(noRoutes.start(empty.path()));
     ServerProcess noRoot;
     EXPECT_FALSE(noRoot.start(empty.filePath(QStringLiteral("missing"))));
+    ServerProcess noGenerated;
+    EXPECT_FALSE(noGenerated.start(ServerProcess::sampleRoot(), {QStringLiteral("--generated"),
+                                                                 empty.filePath(QStringLiteral("missing"))}));
 }
 
 } // namespace

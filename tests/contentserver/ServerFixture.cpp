@@ -15,14 +15,20 @@ QString ServerProcess::sampleRoot()
     return QStringLiteral(CORVANE_SOURCE_DIR "/sample-content");
 }
 
+QString ServerProcess::generatedRoot()
+{
+    return QStringLiteral(CORVANE_BINARY_DIR "/sample-content");
+}
+
 bool ServerProcess::start(const QString &root, const QStringList &extraArguments)
 {
     // The request log goes to the test output, where it helps to read a failure.
     m_process.setProcessChannelMode(forwardLog ? QProcess::ForwardedErrorChannel
                                                : QProcess::SeparateChannels);
-    m_process.start(
-        binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")} +
-                      extraArguments);
+    QStringList arguments{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")};
+    if (root == sampleRoot())
+        arguments << QStringLiteral("--generated") << generatedRoot();
+    m_process.start(binary(), arguments + extraArguments);
     if (!m_process.waitForStarted(5000))
         return false;
     QByteArray out;

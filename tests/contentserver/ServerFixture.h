@@ -24,6 +24,8 @@ public:
 
     static QString binary();
     static QString sampleRoot();
+    // What the build writes beside the sample content (the podcast audio); served with it.
+    static QString generatedRoot();
 
     // Starts the server on port 0 and reads its "listening on" line.
     [[nodiscard]] bool start(const QString &root, const QStringList &extraArguments = {});

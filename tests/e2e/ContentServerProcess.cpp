@@ -11,7 +11,9 @@ ContentServerProcess::ContentServerProcess()
 {
     m_process.setProgram(QStringLiteral(CORVANE_BINARY_DIR "/tools/content-server/content-server"));
     m_process.setArguments({QStringLiteral("--root"), QStringLiteral(CORVANE_SOURCE_DIR "/sample-content"),
-                            QStringLiteral("--port"), QStringLiteral("0")});
+                            QStringLiteral("--generated"),
+                            QStringLiteral(CORVANE_BINARY_DIR "/sample-content"), QStringLiteral("--port"),
+                            QStringLiteral("0")});
 }
 
 ContentServerProcess::~ContentServerProcess()

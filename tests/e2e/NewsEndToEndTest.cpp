@@ -9,7 +9,7 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "renderers/newsRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/Printers.h"

@@ -11,7 +11,7 @@
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "skins/skinnedTVNAWithAds.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/ClubConfig1.h"
