@@ -25,18 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzsupport::check(bytes.startsWith("\xff\xd8\xff"), "JPEG only by its signature");
         break;
     case Format::Gif:
-        fuzzsupport::check(bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"), "GIF only by its signature");
+        fuzzsupport::check(bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a"),
+                           "GIF only by its signature");
         break;
     case Format::Unknown:
         break;
     }
     for (const Format other : {Format::Unknown, Format::Png, Format::Jpeg, Format::Gif})
         if (other != format)
-            fuzzsupport::check(!PictureGate::headerSize(bytes, other), "a header is read only in its own format");
+            fuzzsupport::check(!PictureGate::headerSize(bytes, other),
+                               "a header is read only in its own format");
     const std::optional<QSize> header = PictureGate::headerSize(bytes, format);
     fuzzsupport::check(format != Format::Unknown || !header, "no header without a format");
     if (header && PictureGate::judge(*header) == Verdict::Shown)
-        fuzzsupport::check(header->width() <= PictureGate::MaxSide && header->height() <= PictureGate::MaxSide &&
+        fuzzsupport::check(header->width() <= PictureGate::MaxSide &&
+                               header->height() <= PictureGate::MaxSide &&
                                qint64(header->width()) * header->height() <= PictureGate::MaxPixels,
                            "a size judged worth decoding is within the limits");
 

@@ -133,7 +133,7 @@ QByteArray gzipped(const QByteArray &bytes)
 QList<QPair<QByteArray, QByteArray>> pictureSeeds()
 {
     QList<QPair<QByteArray, QByteArray>> seeds;
-        QByteArray stripes(16384 / 8, char(0x0f));
+    QByteArray stripes(16384 / 8, char(0x0f));
     for (qsizetype i = 0; i < stripes.size(); i += 64)
         stripes[i] = char(0xf0);
     seeds.append({"png-16384-mono.png", handMadePng(16384, 16384, 1, 0, stripes)});
@@ -144,7 +144,8 @@ QList<QPair<QByteArray, QByteArray>> pictureSeeds()
     seeds.append({"png-4096-gray.png", handMadePng(4096, 4096, 8, 0, grayRow(4096))});
     seeds.append({"png-4097x4096-gray.png", handMadePng(4097, 4096, 8, 0, grayRow(4097))});
     // Within the area limit, but 16-bit RGBA decodes at eight bytes a pixel: past the allocation limit.
-    seeds.append({"png-2900-rgba16.png", handMadePng(2900, 2900, 16, 6, QByteArray(2900 * 8, '\x40'))});
+    seeds.append(
+        {"png-2900-rgba16.png", handMadePng(2900, 2900, 16, 6, QByteArray(qsizetype(2900) * 8, '\x40'))});
     // A phone's photo: large, and shown.
     seeds.append({"jpeg-4000x3000.jpg", jpegPhoto(4000, 3000)});
     seeds.append({"svgz-bomb.svgz", gzipped(svgBomb(qsizetype(64) * 1024 * 1024))});

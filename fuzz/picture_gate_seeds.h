@@ -1,8 +1,9 @@
 #pragma once
 // The hostile pictures too large to keep in the repository, made on demand: a 16384 x 16384 and
 // an 8000 x 8000 PNG of a few hundred kilobytes, the largest square Qt's own allocation limit lets
-// through, pictures on either side of the area limit, a large photo that is fine, and an SVGZ bomb. The build writes them out for the tests and the
-// benchmark (fuzz_seeds picture DIR); the fuzz replay runs them as generated seeds.
+// through, pictures on either side of the area limit, a large photo that is fine, and an SVGZ bomb. The build
+// writes them out for the tests and the benchmark (fuzz_seeds picture DIR); the fuzz replay runs them as
+// generated seeds.
 
 #include <QByteArray>
 #include <QList>

@@ -138,9 +138,10 @@ struct Pictures {
             "image/jpeg");
         add(u"svg-canary"_s, svgNaming(canary), "image/png");
         add(u"svg-fifo"_s, svgNaming(fifo), "image/png");
-        for (const char *name : {"png-16384-mono.png", "png-8000-gray.png", "png-5792-gray.png", "png-4096-gray.png",
-                                 "jpeg-4000x3000.jpg", "svgz-bomb.svgz"})
-            add(QString::fromLatin1(name), readFile(generated.filePath(QString::fromLatin1(name))), "image/png");
+        for (const char *name : {"png-16384-mono.png", "png-8000-gray.png", "png-5792-gray.png",
+                                 "png-4096-gray.png", "jpeg-4000x3000.jpg", "svgz-bomb.svgz"})
+            add(QString::fromLatin1(name), readFile(generated.filePath(QString::fromLatin1(name))),
+                "image/png");
         for (const char *name : {"png-ihdr-100000.png", "gif-screen-65535.gif", "png-truncated-data.png",
                                  "jpeg-truncated-scan.jpg", "other.bmp"})
             add(QString::fromLatin1(name), readFile(corpus.filePath(QString::fromLatin1(name))), "image/png");
@@ -294,10 +295,9 @@ void registerCases()
                            "jpeg-truncated-scan.jpg",
                            "other.bmp"};
     for (const char *name : cases)
-        benchmark::RegisterBenchmark((std::string("HostilePicture/") + name).c_str(),
-                                     [name = QString::fromLatin1(name)](benchmark::State &state) {
-                                         HostilePicture(state, name);
-                                     })
+        benchmark::RegisterBenchmark(
+            (std::string("HostilePicture/") + name).c_str(),
+            [name = QString::fromLatin1(name)](benchmark::State &state) { HostilePicture(state, name); })
             ->Iterations(3)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);

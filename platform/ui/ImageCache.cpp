@@ -123,7 +123,7 @@ ImageCache::Ticket ImageCache::load(const QUrl &url, const QSize &shown, Done do
                 [this, key](rpc::TransferOutcome &&outcome) { finished(key, std::move(outcome)); });
         }
     }
-    return Ticket(this, key, id);
+    return {this, key, id};
 }
 
 void ImageCache::drop(const QString &key, std::uint64_t id)
@@ -184,11 +184,12 @@ void ImageCache::startDecodes()
         load.decoding->setFuture(promise->future());
         promise->start();
         ++m_decoding;
-        QThreadPool::globalInstance()->start([promise, decoder = m_decoder, bytes = load.bytes, bound = load.bound] {
-            if (!promise->isCanceled())
-                promise->addResult(decoder(bytes, bound));
-            promise->finish();
-        });
+        QThreadPool::globalInstance()->start(
+            [promise, decoder = m_decoder, bytes = load.bytes, bound = load.bound] {
+                if (!promise->isCanceled())
+                    promise->addResult(decoder(bytes, bound));
+                promise->finish();
+            });
     }
 }
 
@@ -214,8 +215,10 @@ void ImageCache::decoded(const QString &key)
         m_encoded.remove(key);
     } else {
         const Held *held = m_images.object(key);
-        if (!held || held->image.width() < result.image.width() || held->image.height() < result.image.height())
-            m_images.insert(key, new Held{result.image, result.declared}, qsizetype(result.image.sizeInBytes()));
+        if (!held || held->image.width() < result.image.width() ||
+            held->image.height() < result.image.height())
+            m_images.insert(key, new Held{result.image, result.declared},
+                            qsizetype(result.image.sizeInBytes()));
         if (load.fromNetwork)
             m_encoded.insert(key, new QByteArray(load.bytes), load.bytes.size());
     }

@@ -88,8 +88,8 @@ std::optional<QSize> jpegSize(QByteArrayView b)
         const int length = bigEndian16(b, at);
         if (length < 2)
             return std::nullopt;
-        const bool frameHeader = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 &&
-                                 marker != 0xcc;
+        const bool frameHeader =
+            marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
         if (frameHeader) {
             // Length, precision, height, width.
             if (length < 7 || at + 7 > b.size())
@@ -234,9 +234,10 @@ const char *PictureGate::formatName(Format format)
 
 QString PictureGate::describe(const Decoded &decoded)
 {
-    const QString size = decoded.declared.isValid()
-                             ? QStringLiteral("%1x%2").arg(decoded.declared.width()).arg(decoded.declared.height())
-                             : QString();
+    const QString size =
+        decoded.declared.isValid()
+            ? QStringLiteral("%1x%2").arg(decoded.declared.width()).arg(decoded.declared.height())
+            : QString();
     const QString format = QString::fromLatin1(formatName(decoded.format)).toUpper();
     switch (decoded.verdict) {
     case Verdict::Shown:

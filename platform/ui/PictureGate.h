@@ -34,7 +34,7 @@ public:
     static constexpr qint64 MaxPixels = qint64(4096) * 4096;
     // QImageReader's limit on any one image it allocates, in MiB: MaxPixels at four bytes a pixel.
     // A 16-bit PNG of that area (eight bytes a pixel) fails here rather than be decoded.
-    static constexpr int AllocationLimitMiB = int(MaxPixels * 4 / (1024 * 1024));
+    static constexpr int AllocationLimitMiB = int(MaxPixels * 4 / (qint64(1024) * 1024));
     // Pictures are never decoded larger than this on a side, whatever size they are shown at.
     static constexpr int MaxDecodedSide = 1024;
 

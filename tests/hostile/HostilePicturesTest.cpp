@@ -71,12 +71,16 @@ enum class Expect { Shown, NotShown, Either };
 Expect expected(const QString &name)
 {
     // (A GIF whose screen has no size is drawn at its first frame's.)
-    const QStringList shown = {u"normal"_s,          u"animated.gif"_s,      u"png-mono-64.png"_s,
-                               u"jpeg-exif-rotated.jpg"_s, u"gif-screen-zero.gif"_s, u"png-4096-gray.png"_s,
+    const QStringList shown = {u"normal"_s,
+                               u"animated.gif"_s,
+                               u"png-mono-64.png"_s,
+                               u"jpeg-exif-rotated.jpg"_s,
+                               u"gif-screen-zero.gif"_s,
+                               u"png-4096-gray.png"_s,
                                u"jpeg-4000x3000.jpg"_s};
     // A file cut inside its picture data may show what arrived.
-    const QStringList partial = {u"png-truncated-data.png"_s, u"png-no-end.png"_s, u"jpeg-truncated-scan.jpg"_s,
-                                 u"gif-truncated-frame.gif"_s};
+    const QStringList partial = {u"png-truncated-data.png"_s, u"png-no-end.png"_s,
+                                 u"jpeg-truncated-scan.jpg"_s, u"gif-truncated-frame.gif"_s};
     if (std::any_of(shown.begin(), shown.end(), [&](const QString &s) { return name.startsWith(s); }))
         return Expect::Shown;
     return partial.contains(name) ? Expect::Either : Expect::NotShown;
@@ -161,9 +165,9 @@ protected:
         ASSERT_GT(pictures.size(), 60);
         // Qt's readers of every format, loaded before the watch: what the watch then sees is only
         // what the pictures make the app open.
-        for (const char *name : {"normal.png", "normal.jpg", "normal.gif", "plain.svg", "small.svgz", "other.bmp",
-                                 "other.tiff", "other.webp", "other.ico", "other.icns", "other.xpm", "other.pbm",
-                                 "other.wbmp"}) {
+        for (const char *name :
+             {"normal.png", "normal.jpg", "normal.gif", "plain.svg", "small.svgz", "other.bmp", "other.tiff",
+              "other.webp", "other.ico", "other.icns", "other.xpm", "other.pbm", "other.wbmp"}) {
             const auto it = std::find_if(pictures.begin(), pictures.end(),
                                          [&](const Picture &p) { return p.name == QLatin1String(name); });
             ASSERT_NE(it, pictures.end()) << name;
@@ -216,11 +220,11 @@ TEST_F(HostilePictures, OpenNothingOfTheUsersStayBoundedAndShowOnlyPngJpegAndGif
         const Picture &picture = pictures[i];
         const std::string name = picture.name.toStdString();
         view.lsSquad()->setVerticalScrollPosition(double(i * playerRenderer::RowHeight));
-        playerRenderer *row = qobject_cast<playerRenderer *>(view.lsSquad()->rendererAt(int(i)));
+        auto *row = qobject_cast<playerRenderer *>(view.lsSquad()->rendererAt(int(i)));
         ASSERT_NE(row, nullptr) << name;
         platform::ui::UrlImage *portrait = row->theImage();
-        ASSERT_TRUE(waitFor([&] { return portrait->source() == players[i].playerimg && !portrait->isLoading(); },
-                            20000))
+        ASSERT_TRUE(waitFor(
+            [&] { return portrait->source() == players[i].playerimg && !portrait->isLoading(); }, 20000))
             << name;
         const Expect expect = expected(picture.name);
         if (expect != Expect::Either)
@@ -242,8 +246,8 @@ TEST_F(HostilePictures, OpenNothingOfTheUsersStayBoundedAndShowOnlyPngJpegAndGif
     EXPECT_LE(images.cachedBytes(), images.maxBytes());
     // The largest picture shown decodes into 64 MiB; an SVGZ bomb into gigabytes.
     const qint64 peak = peakResident();
-    EXPECT_LT(peak - before, qint64(512) * 1024 * 1024) << "peak resident memory grew by " << (peak - before) / 1024 / 1024
-                                                    << " MiB";
+    EXPECT_LT(peak - before, qint64(512) * 1024 * 1024)
+        << "peak resident memory grew by " << (peak - before) / 1024 / 1024 << " MiB";
 }
 
 } // namespace

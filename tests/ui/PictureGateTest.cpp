@@ -26,15 +26,18 @@ namespace {
 
 QByteArray corpusFile(const char *name)
 {
-    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate")).filePath(QString::fromLatin1(name)));
+    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate"))
+                   .filePath(QString::fromLatin1(name)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
 
 QByteArray generatedFile(const char *name)
 {
-    QFile file(QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name << " (written by the build's hostile_pictures target)";
+    QFile file(
+        QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
+        << name << " (written by the build's hostile_pictures target)";
     return file.readAll();
 }
 
@@ -75,12 +78,13 @@ TEST(PictureGate, KnowsAFormatOnlyByItsSignature)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PictureGate::sniff(c.bytes), c.format) << c.bytes.toHex().constData();
-    for (const char *name : {"normal.png", "normal.jpg", "normal.gif", "plain.svg", "small.svgz", "other.bmp"})
-        EXPECT_EQ(PictureGate::sniff(corpusFile(name)),
-                  QByteArrayView(name).endsWith(".png")   ? Format::Png
-                  : QByteArrayView(name).endsWith(".jpg") ? Format::Jpeg
-                  : QByteArrayView(name).endsWith(".gif") ? Format::Gif
-                                                          : Format::Unknown)
+    for (const char *name :
+         {"normal.png", "normal.jpg", "normal.gif", "plain.svg", "small.svgz", "other.bmp"})
+        EXPECT_EQ(PictureGate::sniff(corpusFile(name)), QByteArrayView(name).endsWith(".png")   ? Format::Png
+                                                        : QByteArrayView(name).endsWith(".jpg") ? Format::Jpeg
+                                                        : QByteArrayView(name).endsWith(".gif")
+                                                            ? Format::Gif
+                                                            : Format::Unknown)
             << name;
 }
 
@@ -101,8 +105,8 @@ TEST(PictureGate, ReadsTheDeclaredSizeFromTheHeaderOrNothing)
         {"jpeg-sof-65500.jpg", QSize(65500, 65500)},
         {"jpeg-sof-zero-height.jpg", QSize(48, 0)},
         {"gif-screen-65535.gif", QSize(65535, 65535)},
-        {"gif-screen-zero.gif", QSize(40, 30)},              // the frame's extent
-        {"gif-frame-past-screen.gif", QSize(60040, 60030)},  // the larger of screen and frame
+        {"gif-screen-zero.gif", QSize(40, 30)},             // the frame's extent
+        {"gif-frame-past-screen.gif", QSize(60040, 60030)}, // the larger of screen and frame
         {"png-chunk-not-ihdr.png", std::nullopt},
         {"png-truncated-header.png", std::nullopt},
         {"png-truncated-signature.png", std::nullopt},
@@ -130,14 +134,14 @@ TEST(PictureGate, JudgesADeclaredSizeByItsSidesAndItsArea)
         Verdict verdict;
     } cases[] = {
         {{48, 36}, Verdict::Shown},
-        {{4096, 4096}, Verdict::Shown},           // the area limit exactly
-        {{8192, 2048}, Verdict::Shown},           // the side limit and the area limit
-        {{4097, 4096}, Verdict::TooLarge},        // one column past the area
-        {{5792, 5792}, Verdict::TooLarge},        // what Qt's own limit lets through
-        {{8193, 1}, Verdict::TooLarge},           // past the side
+        {{4096, 4096}, Verdict::Shown},    // the area limit exactly
+        {{8192, 2048}, Verdict::Shown},    // the side limit and the area limit
+        {{4097, 4096}, Verdict::TooLarge}, // one column past the area
+        {{5792, 5792}, Verdict::TooLarge}, // what Qt's own limit lets through
+        {{8193, 1}, Verdict::TooLarge},    // past the side
         {{1, 8193}, Verdict::TooLarge},
         {{16384, 16384}, Verdict::TooLarge},
-        {{INT_MAX, INT_MAX}, Verdict::TooLarge},  // no overflow
+        {{INT_MAX, INT_MAX}, Verdict::TooLarge}, // no overflow
         {{0, 0}, Verdict::Malformed},
         {{48, 0}, Verdict::Malformed},
         {{-1, 5}, Verdict::Malformed},
@@ -159,14 +163,13 @@ TEST(PictureGate, FitsAPictureIntoTheBoxItIsShownInNeverLarger)
         QSize bound;
         QSize fitted;
     } cases[] = {
-        {{4000, 3000}, {88, 110}, {88, 66}},
-        {{300, 900}, {88, 110}, {36, 110}},
-        {{40, 30}, {88, 110}, {40, 30}}, // never up
-        {{88, 110}, {88, 110}, {88, 110}},
-        {{8192, 1}, {88, 110}, {88, 1}}, // at least a pixel
+        {{4000, 3000}, {88, 110}, {88, 66}}, {{300, 900}, {88, 110}, {36, 110}},
+        {{40, 30}, {88, 110}, {40, 30}},                                      // never up
+        {{88, 110}, {88, 110}, {88, 110}},   {{8192, 1}, {88, 110}, {88, 1}}, // at least a pixel
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PictureGate::fitted(c.picture, c.bound), c.fitted) << c.picture.width() << 'x' << c.picture.height();
+        EXPECT_EQ(PictureGate::fitted(c.picture, c.bound), c.fitted)
+            << c.picture.width() << 'x' << c.picture.height();
 }
 
 TEST(PictureGate, DecodesOnlyPngJpegAndGifAtTheSizeShown)
@@ -192,9 +195,16 @@ TEST(PictureGate, DecodesOnlyPngJpegAndGifAtTheSizeShown)
         {"bmp", encoded({40, 40}, "BMP"), {88, 110}, Verdict::Refused, {}},
         {"xpm", corpusFile("other.xpm"), {88, 110}, Verdict::Refused, {}},
         // A PNG signature is no licence for another reader.
-        {"svg after a png signature", corpusFile("png-signature-then-svg.png"), {88, 110}, Verdict::Malformed, {}},
-        {"bmp after a jpeg signature", QByteArray("\xff\xd8\xff") + encoded({40, 40}, "BMP"), {88, 110},
-         Verdict::Malformed, {}},
+        {"svg after a png signature",
+         corpusFile("png-signature-then-svg.png"),
+         {88, 110},
+         Verdict::Malformed,
+         {}},
+        {"bmp after a jpeg signature",
+         QByteArray("\xff\xd8\xff") + encoded({40, 40}, "BMP"),
+         {88, 110},
+         Verdict::Malformed,
+         {}},
         {"lying png", corpusFile("png-ihdr-100000.png"), {88, 110}, Verdict::TooLarge, {}},
         {"lying gif", corpusFile("gif-screen-65535.gif"), {88, 110}, Verdict::TooLarge, {}},
         {"64 megapixels", generatedFile("png-8000-gray.png"), {88, 110}, Verdict::TooLarge, {}},
@@ -205,7 +215,8 @@ TEST(PictureGate, DecodesOnlyPngJpegAndGifAtTheSizeShown)
     };
     for (const auto &c : cases) {
         const PictureGate::Decoded decoded = PictureGate::decode(c.bytes, c.shown);
-        EXPECT_EQ(decoded.verdict, c.verdict) << c.name << ": " << PictureGate::describe(decoded).toStdString();
+        EXPECT_EQ(decoded.verdict, c.verdict)
+            << c.name << ": " << PictureGate::describe(decoded).toStdString();
         EXPECT_EQ(decoded.image.size(), c.verdict == Verdict::Shown ? c.size : QSize(0, 0)) << c.name;
         if (!decoded.image.isNull()) {
             EXPECT_TRUE(decoded.image.format() == QImage::Format_RGB32 ||

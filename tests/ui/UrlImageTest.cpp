@@ -43,15 +43,18 @@ QByteArray png(const QColor &colour, QSize size = {40, 40})
 // the build.
 QByteArray corpusFile(const char *name)
 {
-    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate")).filePath(QString::fromLatin1(name)));
+    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate"))
+                   .filePath(QString::fromLatin1(name)));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
     return file.readAll();
 }
 
 QByteArray generatedFile(const char *name)
 {
-    QFile file(QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name << " (written by the build's hostile_pictures target)";
+    QFile file(
+        QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
+        << name << " (written by the build's hostile_pictures target)";
     return file.readAll();
 }
 
@@ -460,7 +463,8 @@ TEST_F(UrlImageTest, APictureIsShownByItsOwnBytesNeverByWhatItIsServedAs)
     for (const Case &c : cases) {
         // The address claims another format than the bytes, too.
         const QString path = u"/pictures/"_s + QString::fromLatin1(c.file) + u".png"_s;
-        EXPECT_EQ(shows(path, corpusFile(c.file), c.servedAs), c.shown) << c.file << " served as " << c.servedAs;
+        EXPECT_EQ(shows(path, corpusFile(c.file), c.servedAs), c.shown)
+            << c.file << " served as " << c.servedAs;
     }
 }
 
@@ -474,8 +478,9 @@ TEST_F(UrlImageTest, AnSvgThatNamesALocalPictureShowsNothingOfIt)
     magenta.fill(Qt::magenta);
     ASSERT_TRUE(magenta.save(canary, "PNG"));
     const auto svg = [](const QString &href) {
-        return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                          "width=\"48\" height=\"48\"><image width=\"48\" height=\"48\" xlink:href=\"") +
+        return QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "width=\"48\" height=\"48\"><image width=\"48\" height=\"48\" xlink:href=\"") +
                href.toUtf8() + "\"/></svg>";
     };
     const QByteArray cases[] = {svg(canary), svg(QUrl::fromLocalFile(canary).toString())};
@@ -505,17 +510,15 @@ TEST_F(UrlImageTest, APictureTooCostlyByItsHeaderIsRefusedAndOneWithinTheLimitsI
         {"png-2900-rgba16.png", true, false},    // within the area, past the allocation limit
         {"jpeg-4000x3000.jpg", true, true},      // a phone's photo
         {"png-ihdr-100000.png", false, false},   // headers that lie about a small picture
-        {"png-ihdr-8000.png", false, false},
-        {"png-ihdr-1x20000000.png", false, false},
-        {"jpeg-sof-65500.jpg", false, false},
-        {"jpeg-sof-10000x2.jpg", false, false},
-        {"gif-screen-65535.gif", false, false},
-        {"gif-frame-past-screen.gif", false, false},
+        {"png-ihdr-8000.png", false, false},     {"png-ihdr-1x20000000.png", false, false},
+        {"jpeg-sof-65500.jpg", false, false},    {"jpeg-sof-10000x2.jpg", false, false},
+        {"gif-screen-65535.gif", false, false},  {"gif-frame-past-screen.gif", false, false},
     };
     for (const Case &c : cases) {
         const QByteArray bytes = c.generated ? generatedFile(c.file) : corpusFile(c.file);
         UrlImage *image = nullptr;
-        EXPECT_EQ(shows(u"/pictures/"_s + QString::fromLatin1(c.file), bytes, "image/png", &image), c.shown) << c.file;
+        EXPECT_EQ(shows(u"/pictures/"_s + QString::fromLatin1(c.file), bytes, "image/png", &image), c.shown)
+            << c.file;
         if (image->hasPicture()) {
             EXPECT_LE(image->image().width(), ImageCache::MaxDimension) << c.file;
             EXPECT_LE(image->image().height(), ImageCache::MaxDimension) << c.file;
@@ -547,14 +550,14 @@ TEST_F(UrlImageTest, APictureIsDecodedNoLargerThanItIsShown)
     };
     for (const Case &c : cases) {
         UrlImage *image = nullptr;
-        ASSERT_TRUE(shows(u"/pictures/shown-%1"_s.arg(QString::fromLatin1(c.name)), c.bytes, "image/png", &image))
+        ASSERT_TRUE(
+            shows(u"/pictures/shown-%1"_s.arg(QString::fromLatin1(c.name)), c.bytes, "image/png", &image))
             << c.name;
         const qreal ratio = image->devicePixelRatioF();
         const QSize box(qCeil(Portrait.width() * ratio), qCeil(Portrait.height() * ratio));
-        const QSize expected =
-            c.picture.width() <= box.width() && c.picture.height() <= box.height()
-                ? c.picture
-                : c.picture.scaled(box, Qt::KeepAspectRatio);
+        const QSize expected = c.picture.width() <= box.width() && c.picture.height() <= box.height()
+                                   ? c.picture
+                                   : c.picture.scaled(box, Qt::KeepAspectRatio);
         EXPECT_EQ(image->image().size(), expected) << c.name;
     }
 }
@@ -563,11 +566,11 @@ TEST_F(UrlImageTest, APictureNotShownLogsOneWarningWithItsAddressButNotItsQuery)
 {
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                                                                const QString &message) {
-        if (type == QtWarningMsg && context.category && QByteArrayView(context.category) == "corvane.ui")
-            warnings.append(message);
-    });
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtWarningMsg && context.category && QByteArrayView(context.category) == "corvane.ui")
+                warnings.append(message);
+        });
     const QString path = u"/pictures/portrait.png"_s;
     server.respond(path, corpusFile("plain.svg"), 200, "image/png");
     const QString at = address(path) + u"?token=s3cret"_s;
