@@ -2,8 +2,8 @@
 // tab lists the sample episodes, a tap opens the player, Play makes the position advance while
 // the audio really plays, and leaving the tab ends the player and its stream.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
