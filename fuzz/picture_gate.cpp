@@ -37,11 +37,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                "a header is read only in its own format");
     const std::optional<QSize> header = PictureGate::headerSize(bytes, format);
     fuzzsupport::check(format != Format::Unknown || !header, "no header without a format");
-    if (header && PictureGate::judge(*header) == Verdict::Shown)
-        fuzzsupport::check(header->width() <= PictureGate::MaxSide &&
-                               header->height() <= PictureGate::MaxSide &&
-                               qint64(header->width()) * header->height() <= PictureGate::MaxPixels,
-                           "a size judged worth decoding is within the limits");
+    const int pixelBytes = PictureGate::bytesPerPixel(bytes, format);
+    fuzzsupport::check(pixelBytes == 4 || (pixelBytes == 8 && format == Format::Png),
+                       "four bytes a pixel, or eight for a 16-bit PNG");
+    const bool headerPasses = header && PictureGate::judge(*header, pixelBytes) == Verdict::Shown;
+    if (headerPasses)
+        fuzzsupport::check(
+            header->width() <= PictureGate::MaxSide && header->height() <= PictureGate::MaxSide &&
+                qint64(header->width()) * header->height() * pixelBytes <= PictureGate::MaxDecodedBytes,
+            "a size judged worth decoding is within the limits");
 
     const QSize box(48, 40);
     const PictureGate::Decoded decoded = PictureGate::decode(bytes, box);
@@ -50,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     fuzzsupport::check(image.isNull() == (decoded.verdict != Verdict::Shown), "a picture exactly when shown");
     if (format == Format::Unknown)
         fuzzsupport::check(decoded.verdict == Verdict::Refused, "anything but PNG, JPEG and GIF is refused");
-    if (!header || PictureGate::judge(*header) != Verdict::Shown)
+    if (!headerPasses)
         fuzzsupport::check(image.isNull(), "nothing is decoded past a header that fails");
     if (!image.isNull()) {
         fuzzsupport::check(image.width() <= box.width() && image.height() <= box.height(),
@@ -58,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fuzzsupport::check(image.format() == QImage::Format_RGB32 ||
                                image.format() == QImage::Format_ARGB32_Premultiplied,
                            "a picture comes in a format the raster engine draws fast");
-        fuzzsupport::check(PictureGate::judge(decoded.declared) == Verdict::Shown,
+        fuzzsupport::check(PictureGate::judge(decoded.declared, pixelBytes) == Verdict::Shown,
                            "a shown picture declared a size within the limits");
     }
     return 0;

@@ -90,7 +90,8 @@ QByteArray svgBomb(qsizetype inflatedBytes)
 {
     const QByteArray head = "<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
                             "width=\"64\" height=\"64\">\n";
-    const QByteArray shape = "<rect x=\"1\" y=\"1\" width=\"62\" height=\"62\" fill=\"#f0f\"/>\n";
+    // Green: the user's own picture in the tests and the benchmark is magenta.
+    const QByteArray shape = "<rect x=\"1\" y=\"1\" width=\"62\" height=\"62\" fill=\"#0a0\"/>\n";
     QByteArray svg;
     svg.reserve(inflatedBytes + 16);
     svg += head;

@@ -2,20 +2,27 @@
 // picture is shown (or given up) and painted once, against a normal portrait measured in the same
 // iterations. Counters: gui_ms (the GUI thread's CPU time), x_normal (that as a multiple of the
 // normal portrait's), stall_ms (the longest the event loop went without running), stall_x_normal,
-// shown (whether a picture was shown) and peak_mb (the growth of the process's peak resident
-// memory). The loopback server runs on a thread of its own, so that its work is not counted.
+// shown (whether a picture was shown), user_file (whether what was shown is the user's own
+// picture) and peak_mb (the growth of the process's peak resident memory). The same counters with
+// before_ come from one load each as pictures were shown before the gate (any format Qt reads,
+// decoded on the GUI thread as the reply ends), so that both stand side by side in one run. The
+// loopback server runs on a thread of its own, so that its work is not counted.
 #include "common/AppBench.h"
 #include "support/LoopbackServer.h"
 
 #include "platform/rpc/NetworkAccess.h"
+#include "platform/rpc/Transfer.h"
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UrlImage.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -204,7 +211,112 @@ struct Shown {
     double guiMs = 0;
     double stallMs = 0;
     bool shown = false;
+    bool usersFile = false;
 };
+
+// Whether a picture shown is the user's own (the magenta canary).
+bool isUsersFile(const QImage &image)
+{
+    return !image.isNull() && image.pixel(image.width() / 2, image.height() / 2) == QColor(Qt::magenta).rgb();
+}
+
+// The GUI thread's CPU time and its longest stall while `work` runs and until `done`.
+class GuiWatch {
+public:
+    GuiWatch()
+    {
+        m_beat.setTimerType(Qt::PreciseTimer);
+        m_beat.setInterval(5); // often enough to see a stall, seldom enough to cost nothing
+        QObject::connect(&m_beat, &QTimer::timeout, [this] {
+            const qint64 now = m_wall.nsecsElapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_wall.start();
+        m_beat.start();
+        m_cpu = guiCpuMs();
+    }
+    void end(Shown &out)
+    {
+        out.guiMs = guiCpuMs() - m_cpu;
+        m_longest = std::max(m_longest, m_wall.nsecsElapsed() - m_last);
+        out.stallMs = double(m_longest) / 1e6;
+    }
+
+private:
+    QElapsedTimer m_wall;
+    QTimer m_beat;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    double m_cpu = 0;
+};
+
+QUrl roundUrl(const QString &name, int round)
+{
+    QUrl url = pictures().server.url(u"/pictures/"_s + name);
+    url.setQuery(u"round=%1"_s.arg(round)); // a new address each time
+    return url;
+}
+
+// How a picture was decoded before the gate: by whatever format its bytes claim, up to 16384 a
+// side, on the GUI thread.
+QImage decodedAsBefore(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    const int largest = ui::ImageCache::MaxDimension;
+    const QSize declared = reader.size();
+    if (declared.isValid()) {
+        if (declared.width() > 16384 || declared.height() > 16384)
+            return {};
+        if (declared.width() > largest || declared.height() > largest)
+            reader.setScaledSize(declared.scaled(largest, largest, Qt::KeepAspectRatio));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.width() > largest || image.height() > largest)
+        image = image.scaled(largest, largest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                         : QImage::Format_RGB32);
+}
+
+// One portrait as it was shown before the gate: the reply decoded on the GUI thread, then scaled
+// into the portrait's box and painted.
+Shown showOnceAsBefore(const QString &name, int round)
+{
+    Pictures &p = pictures();
+    GuiWatch watch;
+    QImage image;
+    bool done = false;
+    rpc::Transfer transfer(p.network, p.network.get(roundUrl(name, round)),
+                           [&](rpc::TransferOutcome &&outcome) {
+                               if (!outcome.fault)
+                                   image = decodedAsBefore(outcome.body);
+                               done = true;
+                           });
+    bench::runUntil([&] { return done; }, 60000);
+    if (!image.isNull()) {
+        QImage canvas(88, 110, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        const QRectF target = ui::UrlImage::placement(image.size(), QRectF(canvas.rect()));
+        QPainter painter(&canvas);
+        painter.drawPixmap(target.topLeft(),
+                           QPixmap::fromImage(image.scaled(target.size().toSize().expandedTo(QSize(1, 1)),
+                                                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+    Shown out;
+    watch.end(out);
+    out.shown = !image.isNull();
+    out.usersFile = isUsersFile(image);
+    return out;
+}
 
 // One portrait, from setting its address in a fresh cache to its first paint.
 Shown showOnce(const QString &name, int round)
@@ -213,69 +325,75 @@ Shown showOnce(const QString &name, int round)
     ui::ImageCache cache(p.network);
     ui::UrlImage portrait(&cache);
     portrait.resize(88, 110);
-    QUrl url = p.server.url(u"/pictures/"_s + name);
-    url.setQuery(u"round=%1"_s.arg(round)); // a new address each time
-
-    QElapsedTimer wall;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer beat;
-    beat.setTimerType(Qt::PreciseTimer);
-    beat.setInterval(5); // often enough to see a stall, seldom enough to cost nothing
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        const qint64 now = wall.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    wall.start();
-    beat.start();
-    const double cpu = guiCpuMs();
+    const QUrl url = roundUrl(name, round);
+    GuiWatch watch;
     portrait.setSource(url.toString());
     bench::runUntil([&] { return !portrait.isLoading(); }, 60000);
     QImage canvas(88, 110, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     portrait.render(&canvas);
-    Shown out{guiCpuMs() - cpu, 0, portrait.hasPicture()};
-    longest = std::max(longest, wall.nsecsElapsed() - last);
-    out.stallMs = double(longest) / 1e6;
+    Shown out;
+    watch.end(out);
+    out.shown = portrait.hasPicture();
+    out.usersFile = isUsersFile(portrait.image());
     return out;
+}
+
+// The hostile picture's figures against the normal one's, with `prefix` before each counter.
+void report(benchmark::State &state, const std::string &prefix, const Shown &hostile, const Shown &normal,
+            double peakMb)
+{
+    state.counters[prefix + "gui_ms"] = hostile.guiMs;
+    state.counters[prefix + "x_normal"] = normal.guiMs > 0 ? hostile.guiMs / normal.guiMs : 0;
+    state.counters[prefix + "stall_ms"] = hostile.stallMs;
+    state.counters[prefix + "stall_x_normal"] = normal.stallMs > 0 ? hostile.stallMs / normal.stallMs : 0;
+    state.counters[prefix + "shown"] = hostile.shown ? 1 : 0;
+    state.counters[prefix + "user_file"] = hostile.usersFile ? 1 : 0;
+    state.counters[prefix + "peak_mb"] = peakMb;
+}
+
+// Measures one picture shown one way, with the FIFO's late writer where it needs one.
+Shown measured(const QString &name, int round, double &peakMb, Shown (*show)(const QString &, int))
+{
+    std::unique_ptr<LateFifoWriter> writer;
+    if (name == u"svg-fifo")
+        writer = std::make_unique<LateFifoWriter>(pictures().fifo);
+    resetPeakResident();
+    const qint64 before = statusKiB("VmRSS:");
+    const Shown shown = show(name, round);
+    peakMb = std::max(peakMb, double(statusKiB("VmHWM:") - before) / 1024);
+    return shown;
 }
 
 void HostilePicture(benchmark::State &state, const QString &name)
 {
-    Pictures &p = pictures();
     (void)showOnce(u"normal"_s, -1); // readers loaded, connection made
-    double gui = 0;
-    double normalGui = 0;
-    double stall = 0;
-    double normalStall = 0;
+    Shown sum;
+    Shown normalSum;
     double peak = 0;
-    bool shown = false;
     int round = 0;
     for (auto _ : state) {
         const Shown normal = showOnce(u"normal"_s, round);
-        std::unique_ptr<LateFifoWriter> writer;
-        if (name == u"svg-fifo")
-            writer = std::make_unique<LateFifoWriter>(p.fifo);
-        resetPeakResident();
-        const qint64 before = statusKiB("VmRSS:");
-        const Shown hostile = showOnce(name, round);
-        peak = std::max(peak, double(statusKiB("VmHWM:") - before) / 1024);
-        writer.reset();
+        const Shown hostile = measured(name, round, peak, &showOnce);
         state.SetIterationTime(hostile.guiMs / 1e3);
-        gui += hostile.guiMs;
-        normalGui += normal.guiMs;
-        stall = std::max(stall, hostile.stallMs);
-        normalStall = std::max(normalStall, normal.stallMs);
-        shown = hostile.shown;
+        sum.guiMs += hostile.guiMs;
+        normalSum.guiMs += normal.guiMs;
+        sum.stallMs = std::max(sum.stallMs, hostile.stallMs);
+        normalSum.stallMs = std::max(normalSum.stallMs, normal.stallMs);
+        sum.shown = hostile.shown;
+        sum.usersFile = sum.usersFile || hostile.usersFile;
         ++round;
     }
-    state.counters["gui_ms"] = gui / round;
-    state.counters["x_normal"] = normalGui > 0 ? gui / normalGui : 0;
-    state.counters["stall_ms"] = stall;
-    state.counters["stall_x_normal"] = normalStall > 0 ? stall / normalStall : 0;
-    state.counters["shown"] = shown ? 1 : 0;
-    state.counters["peak_mb"] = peak;
+    sum.guiMs /= round;
+    normalSum.guiMs /= round;
+    report(state, "", sum, normalSum, peak);
+
+    // Once as before: an SVGZ bomb then takes seconds and gigabytes.
+    (void)showOnceAsBefore(u"normal"_s, -2); // every reader loaded for the guessing
+    const Shown normalBefore = showOnceAsBefore(u"normal"_s, round);
+    double peakBefore = 0;
+    const Shown hostileBefore = measured(name, round, peakBefore, &showOnceAsBefore);
+    report(state, "before_", hostileBefore, normalBefore, peakBefore);
 }
 
 void registerCases()

@@ -131,12 +131,21 @@ std::optional<QSize> PictureGate::headerSize(QByteArrayView bytes, Format format
     return std::nullopt;
 }
 
-PictureGate::Verdict PictureGate::judge(const QSize &declared)
+int PictureGate::bytesPerPixel(QByteArrayView bytes, Format format)
+{
+    // IHDR's bit depth follows width and height; Qt decodes 16-bit PNGs at 16 bits a channel.
+    if (format == Format::Png && sniff(bytes) == Format::Png && pngSize(bytes) && bytes.size() > 24 &&
+        quint8(bytes[24]) == 16)
+        return 8;
+    return 4;
+}
+
+PictureGate::Verdict PictureGate::judge(const QSize &declared, int bytesPerPixel)
 {
     if (declared.isEmpty())
         return Verdict::Malformed;
     if (declared.width() > MaxSide || declared.height() > MaxSide ||
-        qint64(declared.width()) * declared.height() > MaxPixels)
+        qint64(declared.width()) * declared.height() * std::max(bytesPerPixel, 4) > MaxDecodedBytes)
         return Verdict::TooLarge;
     return Verdict::Shown;
 }
@@ -166,7 +175,8 @@ PictureGate::Decoded PictureGate::decode(const QByteArray &bytes, const QSize &s
     if (!header)
         return out; // Malformed
     out.declared = *header;
-    out.verdict = judge(*header);
+    const int pixelBytes = bytesPerPixel(bytes, out.format);
+    out.verdict = judge(*header, pixelBytes);
     if (out.verdict != Verdict::Shown)
         return out;
 
@@ -178,14 +188,13 @@ PictureGate::Decoded PictureGate::decode(const QByteArray &bytes, const QSize &s
     QImageReader reader(&buffer, formatName(out.format));
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    reader.setAllocationLimit(AllocationLimitMiB);
     const QSize stored = reader.size();
     if (!stored.isValid()) {
         out.verdict = Verdict::Malformed;
         return out;
     }
     // What Qt's reader makes of the header must pass as well.
-    out.verdict = judge(stored.expandedTo(*header));
+    out.verdict = judge(stored.expandedTo(*header), pixelBytes);
     if (out.verdict != Verdict::Shown) {
         out.declared = stored.expandedTo(*header);
         return out;

@@ -32,9 +32,9 @@ public:
     // bytes a pixel and about a quarter of a second off the GUI thread. A phone's 12 megapixel
     // photo passes; 8000 x 8000 (64 megapixels) does not.
     static constexpr qint64 MaxPixels = qint64(4096) * 4096;
-    // QImageReader's limit on any one image it allocates, in MiB: MaxPixels at four bytes a pixel.
-    // A 16-bit PNG of that area (eight bytes a pixel) fails here rather than be decoded.
-    static constexpr int AllocationLimitMiB = int(MaxPixels * 4 / (qint64(1024) * 1024));
+    // The allocation limit: the most the decoded picture may take, judged from the header before
+    // decoding. Qt's own reader limit is process-wide, so it is left as it is (a backstop).
+    static constexpr qint64 MaxDecodedBytes = MaxPixels * 4;
     // Pictures are never decoded larger than this on a side, whatever size they are shown at.
     static constexpr int MaxDecodedSide = 1024;
 
@@ -50,8 +50,10 @@ public:
     // The size the header declares, read here from the bytes (PNG's IHDR, GIF's screen and first
     // frame, JPEG's frame header), or nothing when there is no such header before the data.
     [[nodiscard]] static std::optional<QSize> headerSize(QByteArrayView bytes, Format format);
+    // The bytes a pixel takes once decoded: eight for a 16-bit PNG, four for the rest.
+    [[nodiscard]] static int bytesPerPixel(QByteArrayView bytes, Format format);
     // Whether a declared size is worth decoding: Shown, TooLarge or (empty) Malformed.
-    [[nodiscard]] static Verdict judge(const QSize &declared);
+    [[nodiscard]] static Verdict judge(const QSize &declared, int bytesPerPixel = 4);
     // The box a picture shown in `shown` device pixels is decoded into: at most MaxDecodedSide a
     // side; an empty or invalid size stands for that largest box.
     [[nodiscard]] static QSize boundFor(const QSize &shown);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,17 @@ TEST(PictureGate, JudgesADeclaredSizeByItsSidesAndItsArea)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PictureGate::judge(c.size), c.verdict) << c.size.width() << 'x' << c.size.height();
+
+    // At eight bytes a pixel the same budget holds half the area.
+    EXPECT_EQ(PictureGate::judge({2896, 2896}, 8), Verdict::Shown);
+    EXPECT_EQ(PictureGate::judge({2900, 2900}, 8), Verdict::TooLarge);
+    EXPECT_EQ(PictureGate::judge({4096, 4096}, 1), Verdict::Shown); // never less than four
+    EXPECT_EQ(PictureGate::judge({4097, 4096}, 1), Verdict::TooLarge);
+    EXPECT_EQ(PictureGate::bytesPerPixel(generatedFile("png-2900-rgba16.png"), Format::Png), 8);
+    EXPECT_EQ(PictureGate::bytesPerPixel(corpusFile("normal-gray16.png"), Format::Png), 8);
+    EXPECT_EQ(PictureGate::bytesPerPixel(corpusFile("normal.png"), Format::Png), 4);
+    EXPECT_EQ(PictureGate::bytesPerPixel(corpusFile("normal.jpg"), Format::Jpeg), 4);
+    EXPECT_EQ(PictureGate::bytesPerPixel(corpusFile("png-truncated-header.png"), Format::Png), 4);
 }
 
 TEST(PictureGate, FitsAPictureIntoTheBoxItIsShownInNeverLarger)
@@ -208,8 +220,9 @@ TEST(PictureGate, DecodesOnlyPngJpegAndGifAtTheSizeShown)
         {"lying png", corpusFile("png-ihdr-100000.png"), {88, 110}, Verdict::TooLarge, {}},
         {"lying gif", corpusFile("gif-screen-65535.gif"), {88, 110}, Verdict::TooLarge, {}},
         {"64 megapixels", generatedFile("png-8000-gray.png"), {88, 110}, Verdict::TooLarge, {}},
-        // Within the area, but eight bytes a pixel: the allocation limit stops it.
-        {"16-bit rgba", generatedFile("png-2900-rgba16.png"), {88, 110}, Verdict::Malformed, {}},
+        // Within the area, but eight bytes a pixel: its header is past the allocation limit.
+        {"16-bit rgba", generatedFile("png-2900-rgba16.png"), {88, 110}, Verdict::TooLarge, {}},
+        {"16-bit gray", corpusFile("normal-gray16.png"), {88, 110}, Verdict::Shown, {48, 36}},
         {"cut short", corpusFile("png-truncated-header.png"), {88, 110}, Verdict::Malformed, {}},
         {"empty", QByteArray(), {88, 110}, Verdict::Refused, {}},
     };
@@ -227,6 +240,19 @@ TEST(PictureGate, DecodesOnlyPngJpegAndGifAtTheSizeShown)
     EXPECT_EQ(PictureGate::decode(corpusFile("normal-alpha.png"), {}).image.format(),
               QImage::Format_ARGB32_Premultiplied);
     EXPECT_EQ(PictureGate::decode(corpusFile("jpeg-exif-rotated.jpg"), {}).declared, QSize(36, 48));
+}
+
+// Qt's reader limit holds for the whole process (built-in pictures too) and is read by every
+// thread that decodes: the gate judges its own limit and leaves Qt's alone.
+TEST(PictureGate, LeavesQtsProcessWideReaderLimitAsItFoundIt)
+{
+    const int before = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(300);
+    for (const char *name : {"normal.png", "normal.jpg", "normal.gif"})
+        EXPECT_TRUE(PictureGate::decode(corpusFile(name), {88, 110}).verdict == Verdict::Shown) << name;
+    EXPECT_EQ(PictureGate::decode(generatedFile("png-2900-rgba16.png"), {}).verdict, Verdict::TooLarge);
+    EXPECT_EQ(QImageReader::allocationLimit(), 300);
+    QImageReader::setAllocationLimit(before);
 }
 
 } // namespace
