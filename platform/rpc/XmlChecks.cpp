@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace platform::rpc {
 
@@ -178,6 +179,89 @@ std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
     if (const std::optional<std::size_t> i = nulReference(units))
         return QStringLiteral("The reply refers to a NUL character at byte %1").arg(at(*i));
     return std::nullopt;
+}
+
+std::optional<QByteArray> declaredEncoding(const char *data, std::size_t size)
+{
+    const auto *d = reinterpret_cast<const unsigned char *>(data);
+    const Encoding e = encodingOf(d, size);
+    if (e.width != 1 || size < 6 || std::memcmp(data, "<?xml", 5) != 0)
+        return std::nullopt;
+    const auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    if (!space(d[5]))
+        return std::nullopt;
+    // The declaration holds version, encoding and standalone, in that order, and ends at "?>".
+    const char *end = static_cast<const char *>(std::memchr(data, '>', size));
+    if (!end)
+        return std::nullopt;
+    const std::string_view declaration(data, std::size_t(end - data));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::size_t i = at + 8;
+    while (i < declaration.size() && space(d[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return std::nullopt;
+    ++i;
+    while (i < declaration.size() && space(d[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return std::nullopt;
+    const char quote = declaration[i++];
+    const std::size_t close = declaration.find(quote, i);
+    if (close == std::string_view::npos || close == i)
+        return std::nullopt;
+    return QByteArray(data + i, qsizetype(close - i));
+}
+
+bool readAsUtf8(const QByteArray &encoding)
+{
+    const QByteArray name = encoding.toLower();
+    return name == "utf-8" || name == "utf8" || name.startsWith("utf-16") || name.startsWith("utf-32") ||
+           name == "ucs-2" || name == "ucs-4" || name == "iso-10646-ucs-2" || name == "iso-10646-ucs-4";
+}
+
+bool isValidUtf8(const char *data, std::size_t size)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *end = p + size;
+    while (p < end) {
+        // Most texts are ASCII: eight bytes at a time.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if (word & 0x8080808080808080ull)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        std::ptrdiff_t length = 0;
+        if (c >= 0xc2 && c <= 0xdf)
+            length = 2;
+        else if (c >= 0xe0 && c <= 0xef)
+            length = 3;
+        else if (c >= 0xf0 && c <= 0xf4)
+            length = 4;
+        else
+            return false; // a continuation byte, an overlong lead, or past U+10FFFF
+        if (end - p < length)
+            return false;
+        for (std::ptrdiff_t k = 1; k < length; ++k)
+            if ((p[k] & 0xc0) != 0x80)
+                return false;
+        if ((c == 0xe0 && p[1] < 0xa0) || (c == 0xed && p[1] > 0x9f) || (c == 0xf0 && p[1] < 0x90) ||
+            (c == 0xf4 && p[1] > 0x8f))
+            return false; // overlong, a surrogate, past U+10FFFF
+        p += length;
+    }
+    return true;
 }
 
 namespace {
