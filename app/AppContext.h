@@ -5,7 +5,7 @@
 
 #include "AppSettings.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "services/ServiceContext.h"
 
 namespace platform::rpc {

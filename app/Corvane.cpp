@@ -4,7 +4,7 @@
 #include "ScreenClass.h"
 
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "services/liveclubconfig/LiveClubConfig.h"
 #include "skins/skinnedTVNAWithAds.h"
 #include "valueObjects/ClubConfig1.h"

@@ -1,7 +1,7 @@
 // Podcast audio against the demo content server, with QtMultimedia's GStreamer backend as the app
 // uses it: the time from Play to the first position with audio flowing (the load already done, and
 // with the load in the same run), and from a seek to audio playing at the new place.
-#include "ContentServerProcess.h"
+#include "support/ContentServerProcess.h"
 
 #include "platform/media/Sound.h"
 #include "platform/multimedia/QtMultimediaBackend.h"
@@ -20,7 +20,7 @@ using namespace platform::media;
 
 namespace {
 
-e2e::ContentServerProcess *server = nullptr;
+testsupport::ContentServerProcess *server = nullptr;
 
 bool runUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
 {
@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    e2e::ContentServerProcess process;
+    testsupport::ContentServerProcess process;
     if (!process.start()) {
         std::fprintf(stderr, "%s\n", qPrintable(process.error()));
         return 1;

@@ -7,7 +7,7 @@
 #include "Corvane.h"
 #include "common/AppBench.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "support/AppFixture.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/LoopbackServer.h"

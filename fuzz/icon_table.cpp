@@ -1,7 +1,7 @@
 // The news-source table: a reply parsed as the table, then looked up with links from the input.
 #include "FuzzSupport.h"
 
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 
 #include <QByteArray>
 #include <QString>

@@ -118,8 +118,9 @@ tweetRenderer::tweetRenderer(AppContext &context, QWidget *parent)
     m_lsTags->setItemRenderer<TagRow>();
     m_lsTags->setRowHeight(TagRowHeight);
     m_theCallout->setContent(m_lsTags);
+    // A tap, not every release: a drag scrolls a long list of tags and keeps the call-out open.
     m_subscriptions +=
-        listen<ui::MouseUpEvent>(*m_lsTags, [this](const ui::MouseUpEvent &) { lsTags_clickHandler(); });
+        listen<ui::ClickEvent>(*m_lsTags, [this](const ui::ClickEvent &) { lsTags_clickHandler(); });
 }
 
 tweetRenderer::~tweetRenderer() = default;

@@ -24,9 +24,6 @@ GeneratedService::GeneratedService(const ServiceContext &context, const Generate
     getData->setResultElementType(operation.resultElementType);
     control->setOperationList({getData});
     setServiceControl(std::move(control));
-    // A call from this constructor reaches only this class's empty hook; the service classes'
-    // overrides add nothing to it.
-    GeneratedService::preInitializeService();
     initialize();
 }
 

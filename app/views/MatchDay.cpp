@@ -62,8 +62,9 @@ void MatchDay::btToggleFeeds_clickHandler(const QToolButton *button)
     const auto cfg = config();
     const std::optional<QString> target =
         !cfg ? std::nullopt : (button == m_btLiveScores ? cfg->liveScoresUrl() : cfg->liveTableUrl());
-    // The page already shown stays as it is.
-    if (view->location() == target.value_or(QString()))
+    // The page shown, or on its way, stays as it is. Not the shown address alone: that stays the
+    // old page's until a slow page arrives, and a press for the old page meanwhile must still win.
+    if (view->requestedLocation() == target.value_or(QString()))
         return;
     // An address the web view would refuse loads nothing: hiding the view for it would leave the
     // busy indicator showing for good.

@@ -51,7 +51,7 @@ QRect WebPageTab::webViewRect(int actionBarHeight, int tabBarHeight, int tabbedA
     const int c = int(actionBarHeight * scaleFactor + b);
     const int t = int(tabbedAreaHeight * scaleFactor);
     const int y = int(actionBarHeight * scaleFactor);
-    return QRect(0, y, stageWidthPixels, std::max(0, t - c));
+    return {0, y, stageWidthPixels, std::max(0, t - c)};
 }
 
 void WebPageTab::view1_creationCompleteHandler()
@@ -66,6 +66,8 @@ void WebPageTab::view1_creationCompleteHandler()
         return;
     m_webView = std::make_unique<web::StageWebView>();
     resizeWebView();
+    m_subscriptions +=
+        listen<web::LoadErrorEvent>(*m_webView, [this](const web::LoadErrorEvent &) { loadFailed(); });
     webViewMade(*m_webView);
     m_webView->setStage(window());
     // Only an http or https address loads; an empty or missing one loads nothing.
@@ -111,6 +113,12 @@ void WebPageTab::disposeWebView()
         m_webView->dispose();
         m_webView.reset();
     }
+}
+
+void WebPageTab::loadFailed()
+{
+    m_biLoading->hide();
+    resizeWebView();
 }
 
 void WebPageTab::resizeEvent(QResizeEvent *e)

@@ -1,7 +1,7 @@
 #pragma once
 // What the forum and match-day screens share: one web view laid between the screen's action
 // bar and the frame's tab bar, placed again after every layout pass and window resize, and
-// disposed of when another tab is selected. A busy indicator lies under it.
+// disposed of when another tab is selected. A busy indicator lies under it; a failed load ends it.
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/ui/TabbedViewNavigatorApplication.h"
@@ -48,6 +48,9 @@ protected:
     void view1_resizeHandler();
     void changedTab();
     void disposeWebView();
+    // A load failed: nothing more comes of it, so the busy indicator goes and the view is placed
+    // again, showing whatever the engine left there.
+    void loadFailed();
 
     // The configured page loaded at creation.
     [[nodiscard]] virtual std::optional<QString> firstPage() const = 0;

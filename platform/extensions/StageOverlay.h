@@ -13,7 +13,8 @@ namespace platform::extensions {
 
 class StageOverlay final : public QObject {
 public:
-    // `onBackKey` runs for Escape or the back key pressed anywhere in the overlay's window.
+    // `onBackKey` runs for Escape or the back key pressed anywhere in the overlay's window, which
+    // then reaches nothing else: neither the window nor any widget in it.
     StageOverlay(QWidget *overlay, std::function<void()> onBackKey);
     ~StageOverlay() override;
 
@@ -21,6 +22,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    [[nodiscard]] bool isInOverlayWindow(const QObject *receiver) const;
+
     QPointer<QWidget> m_overlay;
     std::function<void()> m_onBackKey;
 };

@@ -3,7 +3,7 @@
 // fault events as its own, so owners listen to the service object itself.
 //
 // A generated base builds, in its constructor: setServiceControl(new control), the
-// operation(s), serviceControl()->setOperationList(...), preInitializeService(), initialize().
+// operation(s), serviceControl()->setOperationList(...), initialize().
 
 #include "platform/events/EventDispatcher.h"
 #include "platform/rpc/HTTPMultiService.h"

@@ -1,8 +1,9 @@
 #pragma once
-// A call-out: a non-modal pop-up panel anchored to a widget (a list row, a button). It holds
-// one content widget, opens below its anchor (above it when the window has no room below),
-// stays inside the anchor's window, and closes on a press outside it or when told to.
-// closed() is emitted whenever it goes, however it went.
+// A call-out: a non-modal panel anchored to a widget (a list row, a button). It holds one content
+// widget, opens below its anchor (above it when the window has no room below), lies inside the
+// anchor's window above its other children, and follows the anchor while it is open. A press
+// outside it closes it and still reaches whatever is under the pointer; the back key closes it
+// and goes no further. closed() is emitted whenever it goes, however it went.
 
 #include <QFrame>
 #include <QPointer>
@@ -14,8 +15,9 @@ class CallOut : public QFrame {
 public:
     static constexpr int Gap = 4;
 
-    // The owner keeps the call-out: it goes with it.
+    // The owner keeps the call-out: it goes with it, wherever the call-out is shown.
     explicit CallOut(QWidget *owner = nullptr);
+    ~CallOut() override;
 
     // Takes the widget; the one before is deleted.
     void setContent(QWidget *content);
@@ -26,19 +28,28 @@ public:
     [[nodiscard]] bool isOpen() const { return isVisible(); }
     [[nodiscard]] QWidget *anchor() const { return m_anchor; }
 
-    // Where a call-out of `size` goes for an anchor at `anchor`, both in global coordinates,
-    // inside `bounds`: below the anchor, centred on it, or above it when below has no room.
+    // Where a call-out of `size` goes for an anchor at `anchor` inside `bounds` (all in one
+    // coordinate system): below the anchor, centred on it, or above it when below has no room.
     [[nodiscard]] static QRect placement(const QRect &anchor, QSize size, const QRect &bounds);
 
 Q_SIGNALS:
     void closed();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void hideEvent(QHideEvent *e) override;
 
 private:
+    void place();
+    [[nodiscard]] bool isOutside(QObject *receiver, QPointF globalPosition) const;
+    [[nodiscard]] bool isInOwnWindow(QObject *receiver) const;
+    void setWatching(bool on);
+
     QWidget *m_content = nullptr;
     QPointer<QWidget> m_anchor;
+    QSize m_size;
+    bool m_open = false;
+    bool m_watching = false;
 };
 
 } // namespace platform::ui

@@ -275,6 +275,8 @@ void List::press(const QPointF &local, const QPointF &global)
     m_spring.stop();
     m_pressed = true;
     m_dragging = false;
+    m_movedAway = false;
+    m_pressGlobal = global;
     m_pressLocal = local;
     m_pressGlobalY = global.y();
     m_pressPosition = m_scroller.m_position;
@@ -284,8 +286,11 @@ void List::move(const QPointF &global)
 {
     if (!m_pressed)
         return;
+    const int distance = QApplication::startDragDistance();
+    if ((global - m_pressGlobal).manhattanLength() >= distance)
+        m_movedAway = true;
     const double dy = global.y() - m_pressGlobalY;
-    if (!m_dragging && std::abs(dy) < QApplication::startDragDistance())
+    if (!m_dragging && std::abs(dy) < distance)
         return;
     m_dragging = true;
     // Past the top the content follows the pointer (below 0); past the bottom it stops.
@@ -298,8 +303,11 @@ void List::release(const QPointF &local, bool cancelled)
         return;
     m_pressed = false;
     const bool wasDrag = std::exchange(m_dragging, false);
+    // A release away from the press is no tap, even when no move came in between.
+    const bool tap = !wasDrag && !cancelled && !m_movedAway &&
+                     (local - m_pressLocal).manhattanLength() < QApplication::startDragDistance();
     QPointer<List> self(this);
-    if (!wasDrag && !cancelled) {
+    if (tap) {
         const int row = indexAt(local.toPoint());
         if (row >= 0) {
             ItemRenderer *r = rendererAt(row);
@@ -319,6 +327,11 @@ void List::release(const QPointF &local, bool cancelled)
     }
     if (!cancelled) {
         dispatchEvent(MouseUpEvent());
+        if (!self)
+            return;
+    }
+    if (tap) {
+        dispatchEvent(ClickEvent());
         if (!self)
             return;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // A virtualised list over an ArrayCollection: only rows in view have renderer widgets, and
 // renderers are recycled as rows scroll. Dispatches "change" (IndexChangeEvent) when a tap
-// changes the selection and "mouseUp" on every release of a press that began on the list.
+// changes the selection, "mouseUp" on every release of a press that began on the list, and then
+// "click" (ClickEvent) when that press was a tap: one whose pointer stayed within the platform's
+// drag distance (QStyleHints::startDragDistance) of where it went down.
 // Scrolling is by drag (mouse or touch; pulling past the top goes below 0 and springs back to
 // 0 on release) and by wheel; scroller() reports "verticalScrollPosition" property changes.
 
@@ -113,6 +115,9 @@ private:
 
     bool m_pressed = false;
     bool m_dragging = false;
+    // The pointer went the drag distance from the press, whichever way: no tap.
+    bool m_movedAway = false;
+    QPointF m_pressGlobal;
     double m_pressGlobalY = 0;
     double m_pressPosition = 0;
     QPointF m_pressLocal;

@@ -52,11 +52,19 @@ public:
     ActionContentChangeEvent() : Event(Type) {}
 };
 
-// A press released over a list.
+// A press released over a list, whether it was a tap or the end of a drag.
 class MouseUpEvent final : public Event {
 public:
     static inline const EventKey Type{"mouseUp"};
     MouseUpEvent() : Event(Type) {}
+};
+
+// A tap on a list: a press released without the pointer having gone the platform's drag
+// distance from where it was pressed. Follows the release's "mouseUp"; a drag makes none.
+class ClickEvent final : public Event {
+public:
+    static inline const EventKey Type{"click"};
+    ClickEvent() : Event(Type) {}
 };
 
 // The back key. A listener may prevent its default action (popping the active view); listeners

@@ -36,7 +36,12 @@ public:
         m_geometry = logical;
         place();
     }
-    void load(const QUrl &) override {}
+    // Fails, as an engine does, later: a screen waiting for the page must not wait for good.
+    void load(const QUrl &) override
+    {
+        QMetaObject::invokeMethod(
+            this, [this] { Q_EMIT loadFinished(false); }, Qt::QueuedConnection);
+    }
     [[nodiscard]] QUrl url() const override { return {}; }
     [[nodiscard]] bool canGoBack() const override { return false; }
     [[nodiscard]] bool canGoForward() const override { return false; }

@@ -7,6 +7,8 @@
 
 #include <QtMath>
 
+#include <utility>
+
 namespace platform::web {
 
 QRect toLogicalRect(const QRect &devicePixels, qreal devicePixelRatio)
@@ -78,6 +80,7 @@ bool StageWebView::loadURL(const QString &url)
         qCWarning(lcWeb).noquote() << "refused to load an address of scheme" << address.scheme();
         return false;
     }
+    m_requested = address;
     m_backend->load(address);
     return true;
 }
@@ -85,6 +88,11 @@ bool StageWebView::loadURL(const QString &url)
 QString StageWebView::location() const
 {
     return m_backend ? m_backend->url().toString(QUrl::FullyEncoded) : QString();
+}
+
+QString StageWebView::requestedLocation() const
+{
+    return m_requested.isEmpty() ? location() : m_requested.toString(QUrl::FullyEncoded);
 }
 
 void StageWebView::historyBack()
@@ -118,16 +126,29 @@ void StageWebView::onUrlChanged()
 
 void StageWebView::onLoadFinished(bool ok)
 {
-    // A failed or cancelled load is not a completed page.
+    // The engine runs one load at a time: a new one takes over the pending one, and the end of
+    // any load ends ours.
+    const QUrl requested = std::exchange(m_requested, QUrl());
     if (!ok) {
-        if (m_backend)
+        QUrl failed = requested;
+        if (failed.isEmpty() && m_backend)
+            failed = m_backend->url();
+        // Never a query; of an address that is not a web address (about:blank, say) only the
+        // scheme, since the rest may be a whole document.
+        if (isSafeWebAddress(failed))
             qCWarning(lcWeb).noquote()
                 << "page failed to load:"
-                << m_backend->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
-        return;
+                << failed.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment);
+        else if (!failed.scheme().isEmpty())
+            qCWarning(lcWeb).noquote() << "page failed to load at an address of scheme" << failed.scheme();
+        else
+            qCWarning(lcWeb) << "page failed to load";
     }
     ++m_inBackendSignal;
-    dispatchEvent(CompleteEvent());
+    if (ok)
+        dispatchEvent(CompleteEvent());
+    else
+        dispatchEvent(LoadErrorEvent());
     --m_inBackendSignal;
 }
 
@@ -146,6 +167,7 @@ void StageWebView::dispose()
         delete backend;
     m_stage = nullptr;
     m_viewPort = QRect();
+    m_requested.clear();
 }
 
 } // namespace platform::web

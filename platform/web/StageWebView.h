@@ -1,13 +1,14 @@
 #pragma once
 // The in-app web view as screens use it: laid over the window at a rectangle in device pixels,
-// hidden by clearing the rectangle, with history, "locationChange" and "complete" events, and
-// disposed of for good. Only http and https addresses are loaded.
+// hidden by clearing the rectangle, with history, "locationChange", "complete" and
+// "loadError" events, and disposed of for good. Only http and https addresses are loaded.
 
 #include "platform/events/EventDispatcher.h"
 
 #include <QPointer>
 #include <QRect>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 #include <memory>
@@ -35,6 +36,15 @@ public:
     CompleteEvent() : Event(Type) {}
 };
 
+// A load ended without its page: a redirect to a refused address, an unreachable host, an HTTP
+// error, whatever the engine counts as failed. The view shows what the engine left (the page
+// before, an error page or nothing); a screen waiting for the page waits no longer.
+class LoadErrorEvent final : public Event {
+public:
+    static inline const EventKey Type{"webLoadError"};
+    LoadErrorEvent() : Event(Type) {}
+};
+
 class StageWebView : public EventDispatcher {
 public:
     // Uses WebViewFactory::current().
@@ -57,6 +67,10 @@ public:
     bool loadURL(const QString &url);
     // The shown address, fully encoded; empty before the first load and after dispose.
     [[nodiscard]] QString location() const;
+    // The address last given to loadURL while its load has neither completed nor failed, else the
+    // shown address; fully encoded. The engine keeps reporting the old address until the new page
+    // arrives, so this is what the view is about to show.
+    [[nodiscard]] QString requestedLocation() const;
 
     void historyBack();
     void historyForward();
@@ -80,6 +94,7 @@ private:
     std::unique_ptr<WebViewBackend> m_backend;
     QPointer<QWidget> m_stage;
     QRect m_viewPort;
+    QUrl m_requested; // empty while no load of ours is pending
     // Set while a backend signal is being handled: the backend must outlive its own emission.
     int m_inBackendSignal = 0;
 };

@@ -119,7 +119,10 @@ QtWebEngineBackend::QtWebEngineBackend(QWebEngineProfile *profile) : m_view(new 
         Q_EMIT urlChanged(url);
     });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (m_view && isSafeWebAddress(m_view->url()))
+        // Only a page at a web address is complete (about:blank is left at once, above). A failure
+        // is reported wherever it left the view: a first load redirected to a refused scheme
+        // leaves no address at all, and a screen must not wait for it for good.
+        if (!ok || (m_view && isSafeWebAddress(m_view->url())))
             Q_EMIT loadFinished(ok);
     });
 }

@@ -1,4 +1,4 @@
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 
 #include "support/LoopbackServer.h"
 

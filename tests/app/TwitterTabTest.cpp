@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
@@ -403,6 +404,29 @@ protected:
         QTest::mouseClick(r.lsTags(), Qt::LeftButton, {},
                           QPoint(40, tweetRenderer::TagRowHeight * index + tweetRenderer::TagRowHeight / 2));
     }
+
+    // Input to the app's window, as the window system delivers it.
+    [[nodiscard]] QPoint inWindow(const QWidget *w, QPoint local) const { return w->mapTo(app.get(), local); }
+    void pressAt(QPoint at) { QTest::mousePress(app->windowHandle(), Qt::LeftButton, {}, at); }
+    void moveTo(QPoint at) { QTest::mouseMove(app->windowHandle(), at); }
+    void releaseAt(QPoint at) { QTest::mouseRelease(app->windowHandle(), Qt::LeftButton, {}, at); }
+    void tap(const QWidget *w, QPoint local)
+    {
+        QTest::mouseClick(app->windowHandle(), Qt::LeftButton, {}, inWindow(w, local));
+    }
+    // The window's point of a tag shown in the call-out's list.
+    [[nodiscard]] QPoint tagPoint(tweetRenderer &r, int index) const
+    {
+        const int y = tweetRenderer::TagRowHeight * index + tweetRenderer::TagRowHeight / 2 -
+                      int(r.lsTags()->verticalScrollPosition());
+        return inWindow(r.lsTags(), QPoint(40, y));
+    }
+    // Opens the row's call-out with a tap through the window.
+    void openCallOut(TwitterFeed &view, tweetRenderer &r)
+    {
+        tap(view.lsTwitter(), rowCentre(view, r.itemIndex()));
+        ASSERT_TRUE(r.theCallout()->isOpen());
+    }
 };
 
 TEST_F(TweetRows, RetweetLineTextIsPlainAndPicturesComeAndGo)
@@ -516,6 +540,82 @@ TEST_F(TweetRows, TagsThatMayNotOpenAndTapsOnNoTagOnlyCloseTheCallOut)
     EXPECT_EQ(nav().length(), 1);
 }
 
+TEST_F(TweetRows, ADragThroughALongCallOutScrollsItsTagsAndKeepsItOpen)
+{
+    context.settings.twitterWebAddress = QUrl(QStringLiteral("https://twitter.example/"));
+    // "Open tweet" and nine mentions: more tags than the call-out shows at once.
+    QStringList names;
+    for (int i = 1; i <= 9; ++i)
+        names << QStringLiteral("@fan%1").arg(i);
+    server.respond(SearchPath, tweetFeedXml({Tweet{names.join(u' ')}}));
+    TwitterFeed &view = openWithList(1);
+    tweetRenderer *r = row(view, 0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openCallOut(view, *r));
+    platform::ui::List *tags = r->lsTags();
+    ASSERT_EQ(tags->length(), 10);
+    ASSERT_GT(tags->maxVerticalScrollPosition(), 0.0) << "the later tags are out of view";
+
+    // A drag up the list, begun on a tag, scrolls it; the call-out stays.
+    const QPoint start = tagPoint(*r, 4);
+    pressAt(start);
+    for (int dy = 20; dy <= 200; dy += 20)
+        moveTo(start - QPoint(0, dy));
+    releaseAt(start - QPoint(0, 200));
+    EXPECT_TRUE(r->theCallout()->isOpen());
+    EXPECT_EQ(tags->verticalScrollPosition(), tags->maxVerticalScrollPosition());
+    EXPECT_EQ(nav().length(), 1);
+
+    // The last tag is now in reach; a tap on it opens its link. The list's screen may go with it.
+    const QPointer<platform::ui::CallOut> callout = r->theCallout();
+    const QPoint last = tagPoint(*r, 9);
+    pressAt(last);
+    releaseAt(last);
+    EXPECT_TRUE(callout.isNull() || !callout->isOpen());
+    ASSERT_EQ(nav().length(), 2);
+    const auto item = std::any_cast<std::shared_ptr<Item>>(nav().dataAt(1));
+    EXPECT_EQ(item->link(), u"https://twitter.example/fan9");
+}
+
+TEST_F(TweetRows, APressOnPlayersWhileACallOutIsOpenClosesItAndSwitchesTheFeed)
+{
+    TwitterFeed &view = openWithList();
+    tweetRenderer *r = row(view, 1);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openCallOut(view, *r));
+    QToolButton *toggle = view.btToggleFeeds();
+    ASSERT_TRUE(toggle->isVisible());
+    tap(toggle, toggle->rect().center());
+    EXPECT_FALSE(r->theCallout()->isOpen());
+    EXPECT_EQ(toggle->text(), u"General") << "one press did both";
+    ASSERT_TRUE(waitFor([&] { return server.requestCount(ListPath) == 1; }));
+    ASSERT_TRUE(waitFor([&] { return firstText(view) == u"player 0"; }));
+
+    // A press on another row closes this row's call-out; the tap then opens the other's.
+    tweetRenderer *first = row(view, 0);
+    tweetRenderer *second = row(view, 1);
+    ASSERT_NO_FATAL_FAILURE(openCallOut(view, *first));
+    tap(view.lsTwitter(), rowCentre(view, 1));
+    EXPECT_FALSE(first->theCallout()->isOpen());
+    EXPECT_TRUE(second->theCallout()->isOpen());
+}
+
+TEST_F(TweetRows, TheBackKeyClosesTheCallOutAndReachesNoScreen)
+{
+    TwitterFeed &view = openWithList();
+    tweetRenderer *r = row(view, 0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_NO_FATAL_FAILURE(openCallOut(view, *r));
+    int reached = 0;
+    const platform::Subscription watch = platform::listen<platform::ui::BackKeyPressedEvent>(
+        view, [&](const platform::ui::BackKeyPressedEvent &) { ++reached; });
+    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(r->theCallout()->isOpen());
+    EXPECT_EQ(reached, 0);
+    QTest::keyClick(app->windowHandle(), Qt::Key_Escape);
+    EXPECT_EQ(reached, 1) << "closed, it leaves the back key to the screen";
+}
+
 TEST_F(TweetRows, ACallOutWhoseRowLeftTheListClosesAndALateTapOpensNothing)
 {
     TwitterFeed &view = openWithList();
@@ -530,7 +630,7 @@ TEST_F(TweetRows, ACallOutWhoseRowLeftTheListClosesAndALateTapOpensNothing)
     ASSERT_TRUE(waitFor([&] { return view.lsTwitter()->length() == 0; }));
     EXPECT_FALSE(r->theCallout()->isOpen());
     r->lsTags()->setSelectedIndex(0);
-    r->lsTags()->dispatchEvent(platform::ui::MouseUpEvent()); // a tap that comes too late
+    r->lsTags()->dispatchEvent(platform::ui::ClickEvent()); // a tap that comes too late
     EXPECT_EQ(nav().length(), 1);
 }
 

@@ -60,7 +60,7 @@ protected:
     [[nodiscard]] QRect expectedRect(int tab) const
     {
         const int bar = app->navigatorAt(tab)->actionBar()->height();
-        return QRect(0, bar, app->width(), app->tabbedAreaHeight() - app->tabBar()->height() - bar);
+        return {0, bar, app->width(), app->tabbedAreaHeight() - app->tabBar()->height() - bar};
     }
     QUrl forum{QStringLiteral("http://127.0.0.1/forum")};
     QUrl scores{QStringLiteral("http://127.0.0.1/scores")};
@@ -69,7 +69,7 @@ protected:
 
 TEST_F(WebPageTabs, ForumShowsItsPageBetweenTheActionBarAndTheTabBar)
 {
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_NE(web, nullptr);
     EXPECT_EQ(web->loads(), QList<QUrl>{forum});
@@ -87,7 +87,7 @@ TEST_F(WebPageTabs, ForumShowsItsPageBetweenTheActionBarAndTheTabBar)
 
 TEST_F(WebPageTabs, ForumHistoryButtonsFollowTheWebView)
 {
-    CorvaneForums &f = show<CorvaneForums>(ForumTab);
+    auto &f = show<CorvaneForums>(ForumTab);
     FakeWebViewBackend *web = webViews.last();
     EXPECT_FALSE(f.btPrevPage()->isEnabled());
     EXPECT_FALSE(f.btNextPage()->isEnabled());
@@ -111,7 +111,7 @@ TEST_F(WebPageTabs, ForumBackKeyClosesTheScreenAndTheTabIsNeverBlank)
         SCOPED_TRACE(supported ? "with web view" : "without web view");
         webViews.setSupported(supported);
         app.reset();
-        CorvaneForums &first = show<CorvaneForums>(ForumTab);
+        auto &first = show<CorvaneForums>(ForumTab);
         QPointer<CorvaneForums> old = &first;
         FakeWebViewBackend *web = webViews.last();
         if (supported) {
@@ -184,7 +184,7 @@ TEST_F(WebPageTabs, ConfiguredAddressesLoadOnlyWhenTheyAreWebAddresses)
 
 TEST_F(WebPageTabs, MatchDayShowsTheLiveScoresWithItsTwoButtons)
 {
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     EXPECT_EQ(m.title(), u"Matchday Live");
     EXPECT_EQ(app->navigatorAt(MatchDayTab)->actionBar()->title(), u"Matchday Live");
     EXPECT_EQ(m.btLiveScores()->text(), u"Live Scores");
@@ -216,7 +216,7 @@ TEST_F(WebPageTabs, MatchDayToggle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
-        MatchDay &m = show<MatchDay>(MatchDayTab);
+        auto &m = show<MatchDay>(MatchDayTab);
         FakeWebViewBackend *web = webViews.last();
         ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
         web->emitLocationChange(scores);
@@ -251,7 +251,7 @@ TEST_F(WebPageTabs, MatchDayToggle)
 
 TEST_F(WebPageTabs, MatchDayPlacesByTheRuleOnCompletionAfterAResize)
 {
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
     web->emitLocationChange(scores);
@@ -270,7 +270,7 @@ TEST_F(WebPageTabs, MatchDayButtonForAnAddressThatCannotLoadChangesNothing)
 {
     server.respond(ConfigPath,
                    clubConfigXmlWithout({QStringLiteral("liveTableUrl")}, "<liveTableUrl></liveTableUrl>"));
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     FakeWebViewBackend *web = webViews.last();
     ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
     web->emitLocationChange(scores);
@@ -280,10 +280,120 @@ TEST_F(WebPageTabs, MatchDayButtonForAnAddressThatCannotLoadChangesNothing)
     EXPECT_EQ(web->loads().size(), 1);
 }
 
+TEST_F(WebPageTabs, AFailedLoadEndsTheBusyStateAndShowsTheView)
+{
+    for (const int tab : {ForumTab, MatchDayTab}) {
+        for (const bool pressed : {false, true}) {
+            if (tab == ForumTab && pressed)
+                continue; // the forum has no page buttons
+            SCOPED_TRACE(tab == ForumTab ? "forum"
+                         : pressed       ? "match day, live table"
+                                         : "match day, first page");
+            app.reset();
+            WebPageTab &screen = tab == ForumTab ? static_cast<WebPageTab &>(show<CorvaneForums>(tab))
+                                                 : static_cast<WebPageTab &>(show<MatchDay>(tab));
+            FakeWebViewBackend *web = webViews.last();
+            ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
+            if (pressed) {
+                web->emitLocationChange(scores);
+                web->emitComplete();
+                QTest::mouseClick(static_cast<MatchDay &>(screen).btLiveTable(), Qt::LeftButton);
+                ASSERT_FALSE(web->isShown());
+                ASSERT_TRUE(screen.biLoading()->isVisibleTo(&screen));
+            }
+            web->emitComplete(false);
+            EXPECT_TRUE(web->isShown());
+            EXPECT_EQ(web->geometry(), expectedRect(tab));
+            EXPECT_FALSE(screen.biLoading()->isVisibleTo(&screen));
+            EXPECT_FALSE(screen.biLoading()->isAnimating());
+        }
+    }
+    // The busy state of the forum also ends with its first page.
+    app.reset();
+    auto &f = show<CorvaneForums>(ForumTab);
+    EXPECT_TRUE(f.biLoading()->isVisibleTo(&f));
+    webViews.last()->emitComplete();
+    EXPECT_FALSE(f.biLoading()->isVisibleTo(&f));
+}
+
+// The engine reports the shown page until the next one arrives, as the fake does unless told.
+TEST_F(WebPageTabs, MatchDayShowsThePageChosenLastWhileAnotherIsOnItsWay)
+{
+    enum Step { Scores, Table, Arrives };
+    const struct Case {
+        const char *name;
+        std::vector<Step> steps;
+        QList<QUrl> loadsAfterFirst;
+        bool hidden;
+    } cases[] = {
+        {"scores again before the table arrived", {Table, Scores}, {table, scores}, true},
+        {"the table twice", {Table, Table}, {table}, true},
+        {"table, scores, table", {Table, Scores, Table}, {table, scores, table}, true},
+        {"once the table is there, the table", {Table, Arrives, Table}, {table}, false},
+        {"once the table is there, scores", {Table, Arrives, Scores}, {table, scores}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        app.reset();
+        auto &m = show<MatchDay>(MatchDayTab);
+        FakeWebViewBackend *web = webViews.last();
+        ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
+        web->emitLocationChange(scores);
+        web->emitComplete();
+        for (const Step step : c.steps) {
+            if (step == Arrives) {
+                web->emitLocationChange(web->loads().last());
+                web->emitComplete();
+                continue;
+            }
+            QTest::mouseClick(step == Scores ? m.btLiveScores() : m.btLiveTable(), Qt::LeftButton);
+        }
+        EXPECT_EQ(web->loads().mid(1), c.loadsAfterFirst);
+        EXPECT_EQ(!web->isShown(), c.hidden);
+        if (c.hidden) {
+            EXPECT_TRUE(m.biLoading()->isVisibleTo(&m));
+            // The page chosen last arrives and is shown.
+            web->emitLocationChange(web->loads().last());
+            web->emitComplete();
+            EXPECT_TRUE(web->isShown());
+            EXPECT_EQ(m.webView()->location(), c.loadsAfterFirst.last().toString());
+        }
+    }
+}
+
+TEST_F(WebPageTabs, ForumHistoryButtonsLookDisabledWhenDisabled)
+{
+    auto &f = show<CorvaneForums>(ForumTab);
+    FakeWebViewBackend *web = webViews.last();
+    const auto looks = [](QToolButton *button) { return button->grab().toImage(); };
+    // How far the icon stands out from the background around it: less where it is dimmed.
+    const auto contrast = [](const QImage &image) {
+        const int background = image.pixelColor(0, 0).lightness();
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += std::abs(image.pixelColor(x, y).lightness() - background);
+        return sum;
+    };
+    for (QToolButton *button : {f.btPrevPage(), f.btNextPage()}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        web->setHistory(false, false);
+        web->emitLocationChange(forum);
+        ASSERT_FALSE(button->isEnabled());
+        const QImage disabled = looks(button);
+        web->setHistory(true, true);
+        web->emitLocationChange(forum);
+        ASSERT_TRUE(button->isEnabled());
+        const QImage enabled = looks(button);
+        EXPECT_NE(enabled, disabled);
+        EXPECT_LT(contrast(disabled) * 10, contrast(enabled) * 6) << "clearly dimmer when disabled";
+    }
+}
+
 TEST_F(WebPageTabs, WithoutWebViewSupportTheButtonsDoNothing)
 {
     webViews.setSupported(false);
-    MatchDay &m = show<MatchDay>(MatchDayTab);
+    auto &m = show<MatchDay>(MatchDayTab);
     EXPECT_EQ(m.webView(), nullptr);
     QTest::mouseClick(m.btLiveTable(), Qt::LeftButton);
     EXPECT_EQ(webViews.createdCount(), 0);

@@ -28,8 +28,8 @@ QStringList absentProperties(const valueobjects::IValueObject &record, const QSt
 
 TEST(SampleFeedsThroughTheAppsMapping, FillEveryFieldTheyCarry)
 {
-    ServerProcess server;
-    ASSERT_TRUE(server.start(ServerProcess::sampleRoot()));
+    ContentServerProcess server;
+    ASSERT_TRUE(server.start());
     QNetworkAccessManager manager;
     const rpc::XmlReplyFilter filter;
 
@@ -87,8 +87,8 @@ TEST(SampleFeedsThroughTheAppsMapping, FillEveryFieldTheyCarry)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url);
         const HttpResult reply =
-            fetch(manager,
-                  QUrl((c.secondBase ? server.secondBase() : server.mainBase()) + QString::fromUtf8(c.url)));
+            fetch(manager, QUrl((c.secondBase ? server.secondBase() : server.mainBase()).toString() +
+                                QString::fromUtf8(c.url)));
         ASSERT_EQ(reply.status, 200);
         QByteArray buffer = reply.body;
         const rpc::XmlMapping mapped =

@@ -13,15 +13,15 @@ namespace {
 
 TEST(SampleAudio, PlaysAndSeeksOverHttp)
 {
-    ServerProcess server;
-    ASSERT_TRUE(server.start(ServerProcess::sampleRoot()));
+    ContentServerProcess server;
+    ASSERT_TRUE(server.start());
     QMediaPlayer player;
     QAudioOutput output;
     player.setAudioOutput(&output);
     QString error;
     QObject::connect(&player, &QMediaPlayer::errorOccurred,
                      [&](QMediaPlayer::Error, const QString &message) { error = message; });
-    player.setSource(QUrl(server.secondBase() + QStringLiteral("/audio/raven-nest-03.wav")));
+    player.setSource(QUrl(server.secondBase().toString() + QStringLiteral("/audio/raven-nest-03.wav")));
     player.play();
     QTRY_VERIFY_WITH_TIMEOUT(player.position() > 0 || !error.isEmpty(), 10000);
     ASSERT_TRUE(error.isEmpty()) << qPrintable(error);

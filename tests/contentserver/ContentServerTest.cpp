@@ -13,7 +13,7 @@ namespace {
 
 QByteArray fileBytes(const QString &relative)
 {
-    QFile file(QDir(ServerProcess::sampleRoot()).filePath(relative));
+    QFile file(QDir(ContentServerProcess::sampleRoot()).filePath(relative));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -22,20 +22,20 @@ protected:
     static HttpResult get(const QString &pathAndQuery, bool secondBase = false,
                           const QList<QPair<QByteArray, QByteArray>> &headers = {})
     {
-        const QString base = secondBase ? server->secondBase() : server->mainBase();
+        const QString base = (secondBase ? server->secondBase() : server->mainBase()).toString();
         return fetch(*manager, QUrl(base + pathAndQuery), "GET", headers);
     }
     static HttpResult post(const QString &path, const QByteArray &form,
                            const QByteArray &contentType = "application/x-www-form-urlencoded")
     {
-        return fetch(*manager, QUrl(server->mainBase() + path), "POST", {{"Content-Type", contentType}},
-                     form);
+        return fetch(*manager, QUrl(server->mainBase().toString() + path), "POST",
+                     {{"Content-Type", contentType}}, form);
     }
 };
 
 TEST_F(ContentServerTest, PrintsItsMainBaseOnLoopback)
 {
-    EXPECT_EQ(server->mainBase(), QStringLiteral("http://127.0.0.1:%1").arg(server->port()));
+    EXPECT_EQ(server->mainBase(), QUrl(QStringLiteral("http://127.0.0.1:%1").arg(server->port())));
 }
 
 struct RouteCase {
@@ -86,7 +86,7 @@ TEST_F(ContentServerTest, HeadAnswersTheHeadersAlone)
     for (const char *path :
          {"/feedmill/news.php?club=49", "/audio/raven-nest-02.wav", "/nothing/here.html"}) {
         SCOPED_TRACE(path);
-        const QUrl url(server->mainBase() + QString::fromUtf8(path));
+        const QUrl url(server->mainBase().toString() + QString::fromUtf8(path));
         const HttpResult whole = fetch(*manager, url);
         const HttpResult head = fetch(*manager, url, "HEAD");
         EXPECT_EQ(head.status, whole.status);
@@ -159,17 +159,17 @@ TEST_F(ContentServerTest, AcceptsFormPostsAndRefusesBadOnes)
 
 TEST(ContentServerLog, LogsRegistrationsWithoutTheirIds)
 {
-    ServerProcess server;
-    server.forwardLog = false;
-    ASSERT_TRUE(server.start(ServerProcess::sampleRoot()));
+    ContentServerProcess server;
+    ASSERT_TRUE(server.start());
     QNetworkAccessManager manager;
     const auto post = [&](const QString &path, const QByteArray &form, const QByteArray &contentType) {
-        return fetch(manager, QUrl(server.mainBase() + path), "POST", {{"Content-Type", contentType}}, form);
+        return fetch(manager, QUrl(server.mainBase().toString() + path), "POST",
+                     {{"Content-Type", contentType}}, form);
     };
     QByteArray log;
     const auto logged = [&](const QByteArray &text) {
         return testsupport::waitFor([&] {
-            log += server.process().readAllStandardError();
+            log = server.log().join(u'\n').toUtf8() + '\n';
             return log.contains(text);
         });
     };
@@ -199,7 +199,10 @@ TEST(ContentServerLog, LogsRegistrationsWithoutTheirIds)
 
 TEST_F(ContentServerTest, AnswersByteRangesSoAudioCanSeek)
 {
-    const QByteArray wav = fileBytes(QStringLiteral("audio/raven-nest-01.wav"));
+    QFile generated(
+        QDir(ContentServerProcess::generatedRoot()).filePath(QStringLiteral("audio/raven-nest-01.wav")));
+    ASSERT_TRUE(generated.open(QIODevice::ReadOnly));
+    const QByteArray wav = generated.readAll();
     ASSERT_GT(wav.size(), 1000);
     const QByteArray size = QByteArray::number(wav.size());
     const qint64 n = wav.size();
@@ -301,22 +304,31 @@ TEST(ContentServerRoot, SymbolicLinksOutOfTheRootAreRefused)
     ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
                             root.filePath(QStringLiteral("link-out.txt"))));
     ASSERT_TRUE(QFile::link(outside.path(), root.filePath(QStringLiteral("elsewhere"))));
+    // What the build writes is served beside the root, confined the same way; the root wins.
+    QTemporaryDir generated;
+    ASSERT_TRUE(generated.isValid());
+    writeFile(generated.filePath(QStringLiteral("built.txt")), "built");
+    writeFile(generated.filePath(QStringLiteral("inside.txt")), "shadowed");
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("secret.txt")),
+                            generated.filePath(QStringLiteral("built-out.txt"))));
 
-    ServerProcess server;
-    ASSERT_TRUE(server.start(root.path()));
+    ContentServerProcess server;
+    ASSERT_TRUE(server.start(root.path(), {QStringLiteral("--generated"), generated.path()}));
     QNetworkAccessManager manager;
     const struct {
         const char *path;
         int status;
     } cases[] = {
-        {"/inside.txt", 200}, {"/link-in.txt", 200},  {"/config.php?clubid=49", 200},
-        {"/empty.txt", 200},  {"/link-out.txt", 404}, {"/elsewhere/secret.txt", 404},
+        {"/inside.txt", 200}, {"/link-in.txt", 200},   {"/config.php?clubid=49", 200},
+        {"/empty.txt", 200},  {"/link-out.txt", 404},  {"/elsewhere/secret.txt", 404},
+        {"/built.txt", 200},  {"/built-out.txt", 404},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
-        const HttpResult r = fetch(manager, QUrl(server.mainBase() + QString::fromUtf8(c.path)));
+        const HttpResult r = fetch(manager, QUrl(server.mainBase().toString() + QString::fromUtf8(c.path)));
         EXPECT_EQ(r.status, c.status);
         EXPECT_FALSE(r.body.contains("secret"));
+        EXPECT_FALSE(r.body.contains("shadowed"));
     }
 }
 
@@ -331,9 +343,9 @@ TEST(ContentServerCommandLine, ListensOnLoopbackOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.host);
-        ServerProcess server;
-        const bool started =
-            server.start(ServerProcess::sampleRoot(), {QStringLiteral("--host"), QString::fromUtf8(c.host)});
+        ContentServerProcess server;
+        const bool started = server.start(ContentServerProcess::sampleRoot(),
+                                          {QStringLiteral("--host"), QString::fromUtf8(c.host)});
         EXPECT_EQ(started, c.accepted);
         if (!c.accepted) {
             server.process().waitForFinished(5000);
@@ -345,10 +357,14 @@ TEST(ContentServerCommandLine, ListensOnLoopbackOnly)
 TEST(ContentServerCommandLine, RefusesAMissingRootOrRouteTable)
 {
     QTemporaryDir empty;
-    ServerProcess noRoutes;
+    ContentServerProcess noRoutes;
     EXPECT_FALSE(noRoutes.start(empty.path()));
-    ServerProcess noRoot;
+    ContentServerProcess noRoot;
     EXPECT_FALSE(noRoot.start(empty.filePath(QStringLiteral("missing"))));
+    ContentServerProcess noGenerated;
+    EXPECT_FALSE(
+        noGenerated.start(ContentServerProcess::sampleRoot(),
+                          {QStringLiteral("--generated"), empty.filePath(QStringLiteral("missing"))}));
 }
 
 } // namespace

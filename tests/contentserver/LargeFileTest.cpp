@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr qint64 FileSize = 300 * 1024 * 1024;
+constexpr qint64 FileSize = qint64(300) * 1024 * 1024;
 
 // The peak resident memory of a process, from /proc, in bytes.
 qint64 peakMemory(qint64 pid)
@@ -67,7 +67,7 @@ protected:
 
     [[nodiscard]] QString url(const char *path) const
     {
-        return m_server.mainBase() + QString::fromUtf8(path);
+        return m_server.mainBase().toString() + QString::fromUtf8(path);
     }
     [[nodiscard]] qint64 serverPeakMemory()
     {
@@ -75,7 +75,7 @@ protected:
     }
 
     QTemporaryDir m_root;
-    ServerProcess m_server;
+    ContentServerProcess m_server;
     QNetworkAccessManager m_manager;
 };
 
@@ -121,7 +121,7 @@ TEST_F(LargeFile, StalledDownloadsHoldNeitherTheFileNorOtherRequests)
     std::vector<std::unique_ptr<QTcpSocket>> stalled;
     for (int i = 0; i < 10; ++i) {
         auto socket = std::make_unique<QTcpSocket>();
-        socket->setReadBufferSize(64 * 1024);
+        socket->setReadBufferSize(qint64(64) * 1024);
         socket->connectToHost(QHostAddress::LocalHost, m_server.port());
         ASSERT_TRUE(socket->waitForConnected(5000));
         socket->write(i % 2 ? "GET /big.mp3 HTTP/1.1\r\nHost: x\r\n\r\n"
@@ -139,7 +139,7 @@ TEST_F(LargeFile, StalledDownloadsHoldNeitherTheFileNorOtherRequests)
     // An unrelated request is answered while they hang.
     const HttpResult config = fetch(m_manager, QUrl(url("/config.php?clubid=49")));
     EXPECT_EQ(config.status, 200);
-    EXPECT_EQ(config.body, "<c><title>" + m_server.mainBase().toUtf8() + "</title></c>");
+    EXPECT_EQ(config.body, "<c><title>" + m_server.mainBase().toString().toUtf8() + "</title></c>");
     EXPECT_LT(serverPeakMemory(), FileSize / 4);
 
     // A download that goes on receives the file to its last byte.
@@ -175,7 +175,7 @@ TEST_F(LargeFile, RepliesOnOneConnectionComeInOrder)
                  "GET /config.php?clubid=49 HTTP/1.1\r\nHost: x\r\n\r\n"
                  "HEAD /big.mp3 HTTP/1.1\r\nHost: x\r\n\r\n");
     QByteArray received;
-    const QByteArray config = "<c><title>" + m_server.mainBase().toUtf8() + "</title></c>";
+    const QByteArray config = "<c><title>" + m_server.mainBase().toString().toUtf8() + "</title></c>";
     ASSERT_TRUE(testsupport::waitFor(
         [&] {
             received += socket.readAll();

@@ -102,7 +102,7 @@ protected:
 
     static Element clubConfig()
     {
-        return document(server->mainBase() + QStringLiteral("/fanlane/clubconfig.php?clubid=49"));
+        return document(server->mainBase().toString() + QStringLiteral("/fanlane/clubconfig.php?clubid=49"));
     }
 
     static QList<const Element *> items(const Element &rss, const QString &entry = QStringLiteral("item"))
@@ -164,7 +164,7 @@ TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)
     for (const QString &field :
          {QStringLiteral("forumUrl"), QStringLiteral("liveScoresUrl"), QStringLiteral("liveTableUrl")}) {
         SCOPED_TRACE(qPrintable(field));
-        EXPECT_TRUE(values.value(field).startsWith(server->mainBase() + u'/'));
+        EXPECT_TRUE(values.value(field).startsWith(server->mainBase().toString() + u'/'));
         expectServed(values.value(field), "text/html");
     }
 
@@ -180,7 +180,8 @@ TEST_F(SampleContentTest, ClubConfigurationHasThe23FieldsInAnotherOrder)
 
 TEST_F(SampleContentTest, NewsFeedCarriesEveryElementTheAppMaps)
 {
-    const Element rss = document(server->mainBase() + QStringLiteral("/feedmill/news.php?club=49"));
+    const Element rss =
+        document(server->mainBase().toString() + QStringLiteral("/feedmill/news.php?club=49"));
     const auto stories = items(rss);
     EXPECT_GE(stories.size(), 30);
 
@@ -215,7 +216,7 @@ TEST_F(SampleContentTest, NewsFeedCarriesEveryElementTheAppMaps)
                   media->attributes.value(QStringLiteral("fileSize")).toLongLong());
 
         EXPECT_FALSE(item->childText(QStringLiteral("origLink"), feedburnerNs).isEmpty());
-        EXPECT_TRUE(link.startsWith(server->mainBase() + u'/'));
+        EXPECT_TRUE(link.startsWith(server->mainBase().toString() + u'/'));
         expectServed(link, "text/html");
     }
     EXPECT_EQ(otherPrefix, 1) << "one item declares the dc namespace under another prefix";
@@ -227,7 +228,8 @@ TEST_F(SampleContentTest, EveryConfiguredSourceMatchesSomeStory)
 {
     const Element config = clubConfig();
     const QStringList tokens = config.childText(QStringLiteral("newsSources")).split(u',');
-    const Element rss = document(server->mainBase() + QStringLiteral("/feedmill/news.php?club=49"));
+    const Element rss =
+        document(server->mainBase().toString() + QStringLiteral("/feedmill/news.php?club=49"));
     QMap<QString, int> matches;
     int unmatched = 0;
     for (const Element *item : items(rss)) {
@@ -248,7 +250,8 @@ TEST_F(SampleContentTest, EveryConfiguredSourceMatchesSomeStory)
 
 TEST_F(SampleContentTest, NewsTitlesExerciseTheEntityCleanUp)
 {
-    const Element rss = document(server->mainBase() + QStringLiteral("/feedmill/news.php?club=49"));
+    const Element rss =
+        document(server->mainBase().toString() + QStringLiteral("/feedmill/news.php?club=49"));
     QStringList titles;
     for (const Element *item : items(rss))
         titles.append(item->childText(QStringLiteral("title")));
@@ -275,7 +278,7 @@ TEST_F(SampleContentTest, NewsTitlesExerciseTheEntityCleanUp)
 
 TEST_F(SampleContentTest, SourceTableNamesAServedIconForEverySource)
 {
-    const Element table = document(server->mainBase() + QStringLiteral("/feedmill/feeds/49.xml"));
+    const Element table = document(server->mainBase().toString() + QStringLiteral("/feedmill/feeds/49.xml"));
     EXPECT_TRUE(table.ns.isEmpty()) << "the app reads the table in no namespace";
     QStringList matchTexts;
     for (const Element *source : table.all(QStringLiteral("source"))) {
@@ -284,9 +287,9 @@ TEST_F(SampleContentTest, SourceTableNamesAServedIconForEverySource)
         EXPECT_FALSE(matchText.isEmpty());
         EXPECT_FALSE(icon.isEmpty());
         matchTexts.append(matchText);
-        expectServed(server->mainBase() + QStringLiteral("/feedmill/icons/") + icon, "image/png");
+        expectServed(server->mainBase().toString() + QStringLiteral("/feedmill/icons/") + icon, "image/png");
     }
-    expectServed(server->mainBase() + QStringLiteral("/feedmill/icons/other.png"), "image/png");
+    expectServed(server->mainBase().toString() + QStringLiteral("/feedmill/icons/other.png"), "image/png");
     for (const QString &token : clubConfig().childText(QStringLiteral("newsSources")).split(u','))
         EXPECT_TRUE(matchTexts.contains(token)) << qPrintable(token);
 }
@@ -294,7 +297,7 @@ TEST_F(SampleContentTest, SourceTableNamesAServedIconForEverySource)
 TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
 {
     const Element rss =
-        document(server->secondBase() + QStringLiteral("/fanlane/podcastbyclub.php?clubid=49"));
+        document(server->secondBase().toString() + QStringLiteral("/fanlane/podcastbyclub.php?clubid=49"));
     const auto episodes = items(rss);
     EXPECT_GE(episodes.size(), 3);
     for (const Element *item : episodes) {
@@ -302,7 +305,7 @@ TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
         const Element *enclosure = item->first(QStringLiteral("enclosure"));
         ASSERT_NE(enclosure, nullptr);
         const QString url = enclosure->attributes.value(QStringLiteral("url"));
-        EXPECT_TRUE(url.startsWith(server->secondBase() + u'/'));
+        EXPECT_TRUE(url.startsWith(server->secondBase().toString() + u'/'));
         const HttpResult audio = get(url);
         ASSERT_EQ(audio.status, 200);
         EXPECT_EQ(audio.header("Content-Type"), enclosure->attributes.value(QStringLiteral("type")).toUtf8());
@@ -326,7 +329,7 @@ TEST_F(SampleContentTest, PodcastEpisodesPointAtAudioOfTheirStatedLength)
 TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
 {
     const Element squad =
-        document(server->secondBase() + QStringLiteral("/fanlane/squadbyclub.php?clubid=49"));
+        document(server->secondBase().toString() + QStringLiteral("/fanlane/squadbyclub.php?clubid=49"));
     const auto players = items(squad, QStringLiteral("player"));
     EXPECT_GE(players.size(), 11);
     for (const Element *player : players) {
@@ -338,7 +341,7 @@ TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
     }
 
     const Element videos =
-        document(server->secondBase() + QStringLiteral("/fanlane/videosbyclub.php?clubid=49"));
+        document(server->secondBase().toString() + QStringLiteral("/fanlane/videosbyclub.php?clubid=49"));
     const auto clips = items(videos, QStringLiteral("video"));
     EXPECT_GE(clips.size(), 3);
     for (const Element *video : clips) {
@@ -353,7 +356,7 @@ TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
 
     for (const QString &feed : {QStringLiteral("/tweetledee/searchrss.php?q=%23corvane"),
                                 QStringLiteral("/tweetledee/listsrss.php?list=corvane-squad")}) {
-        const Element rss = document(server->mainBase() + feed);
+        const Element rss = document(server->mainBase().toString() + feed);
         const auto tweets = items(rss);
         EXPECT_GE(tweets.size(), 30);
         int withoutPicture = 0;
@@ -386,8 +389,8 @@ TEST_F(SampleContentTest, SquadVideoAndTweetFeedsNameServedPicturesAndPages)
             EXPECT_TRUE(texts.contains(kind)) << qPrintable(kind);
     }
     {
-        const Element rss =
-            document(server->mainBase() + QStringLiteral("/tweetledee/searchrss.php?q=%23corvane"));
+        const Element rss = document(server->mainBase().toString() +
+                                     QStringLiteral("/tweetledee/searchrss.php?q=%23corvane"));
         bool markup = false;
         for (const Element *tweet : items(rss))
             markup = markup || tweet->childText(QStringLiteral("title")).contains(QStringLiteral("<script>"));
@@ -402,15 +405,15 @@ TEST_F(SampleContentTest, EveryAddressInTheContentIsServed)
         QStringLiteral("https?://(?:127\\.0\\.0\\.1|localhost):%1[^\\s\"'<>(){}\\[\\]&]*").arg(port));
     static const QRegularExpression attribute(QStringLiteral("(?:href|src)=\"([^\"#]+)\""));
 
-    QStringList queue = {server->mainBase() + u'/'};
+    QStringList queue = {server->mainBase().toString() + u'/'};
     const Element config = clubConfig();
     for (const char *path :
          {"/fanlane/clubconfig.php?clubid=49", "/feedmill/news.php?club=49", "/feedmill/feeds/49.xml",
           "/tweetledee/searchrss.php?q=%23corvane", "/tweetledee/listsrss.php?list=corvane-squad"})
-        queue.append(server->mainBase() + QString::fromUtf8(path));
+        queue.append(server->mainBase().toString() + QString::fromUtf8(path));
     for (const char *path : {"/fanlane/podcastbyclub.php?clubid=49", "/fanlane/squadbyclub.php?clubid=49",
                              "/fanlane/videosbyclub.php?clubid=49"})
-        queue.append(server->secondBase() + QString::fromUtf8(path));
+        queue.append(server->secondBase().toString() + QString::fromUtf8(path));
 
     QSet<QString> seen;
     QStringList failures;
@@ -442,8 +445,8 @@ TEST_F(SampleContentTest, EveryAddressInTheContentIsServed)
     }
     EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(u'\n'));
     EXPECT_GT(seen.size(), 100) << "the crawl should reach the story pages, pictures and audio";
-    EXPECT_TRUE(
-        seen.contains(server->mainBase() + QStringLiteral("/stories/corvanefc/kingsbridge-report.html")));
+    EXPECT_TRUE(seen.contains(server->mainBase().toString() +
+                              QStringLiteral("/stories/corvanefc/kingsbridge-report.html")));
     EXPECT_TRUE(seen.contains(config.childText(QStringLiteral("forumUrl"))));
 }
 

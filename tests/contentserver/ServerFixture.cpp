@@ -5,52 +5,6 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 
-QString ServerProcess::binary()
-{
-    return QStringLiteral(CORVANE_BINARY_DIR "/tools/content-server/content-server");
-}
-
-QString ServerProcess::sampleRoot()
-{
-    return QStringLiteral(CORVANE_SOURCE_DIR "/sample-content");
-}
-
-bool ServerProcess::start(const QString &root, const QStringList &extraArguments)
-{
-    // The request log goes to the test output, where it helps to read a failure.
-    m_process.setProcessChannelMode(forwardLog ? QProcess::ForwardedErrorChannel
-                                               : QProcess::SeparateChannels);
-    m_process.start(
-        binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")} +
-                      extraArguments);
-    if (!m_process.waitForStarted(5000))
-        return false;
-    QByteArray out;
-    while (!out.contains('\n')) {
-        if (!m_process.waitForReadyRead(5000))
-            return false;
-        out += m_process.readAllStandardOutput();
-    }
-    const QString line = QString::fromUtf8(out.left(out.indexOf('\n'))).trimmed();
-    const QString prefix = QStringLiteral("listening on ");
-    if (!line.startsWith(prefix))
-        return false;
-    m_mainBase = line.mid(prefix.size());
-    m_port = static_cast<quint16>(QUrl(m_mainBase).port());
-    return m_port != 0;
-}
-
-void ServerProcess::stop()
-{
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-}
-
 QByteArray HttpResult::header(const QByteArray &name) const
 {
     for (const auto &[key, value] : headers) {

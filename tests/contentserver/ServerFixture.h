@@ -1,47 +1,20 @@
 #pragma once
-// Runs the built content server as a child process on a free loopback port, and fetches from
-// it over real HTTP, for the content-server tests.
+// Fetches from the content server over real HTTP, for the content-server tests; the server runs
+// as a child process (support/ContentServerProcess.h).
+
+#include "support/ContentServerProcess.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QPair>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
-#include <memory>
-
 #include <gtest/gtest.h>
 
-class ServerProcess {
-public:
-    ServerProcess() = default;
-    ServerProcess(const ServerProcess &) = delete;
-    ServerProcess &operator=(const ServerProcess &) = delete;
-    ~ServerProcess() { stop(); }
-
-    static QString binary();
-    static QString sampleRoot();
-
-    // Starts the server on port 0 and reads its "listening on" line.
-    [[nodiscard]] bool start(const QString &root, const QStringList &extraArguments = {});
-    void stop();
-
-    [[nodiscard]] quint16 port() const { return m_port; }
-    [[nodiscard]] QString mainBase() const { return m_mainBase; }
-    [[nodiscard]] QString secondBase() const { return QStringLiteral("http://localhost:%1").arg(m_port); }
-    [[nodiscard]] QProcess &process() { return m_process; }
-
-    // False: the request log stays readable from process() instead of going to the test output.
-    bool forwardLog = true;
-
-private:
-    QProcess m_process;
-    quint16 m_port = 0;
-    QString m_mainBase;
-};
+using testsupport::ContentServerProcess;
 
 struct HttpResult {
     int status = 0;
@@ -63,8 +36,8 @@ class ServedSampleSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = new ServerProcess;
-        ASSERT_TRUE(server->start(ServerProcess::sampleRoot())) << "content server did not start";
+        server = new ContentServerProcess;
+        ASSERT_TRUE(server->start()) << server->error().toStdString();
         manager = new QNetworkAccessManager;
     }
     static void TearDownTestSuite()
@@ -75,6 +48,6 @@ protected:
         server = nullptr;
     }
 
-    static inline ServerProcess *server = nullptr;
+    static inline ContentServerProcess *server = nullptr;
     static inline QNetworkAccessManager *manager = nullptr;
 };

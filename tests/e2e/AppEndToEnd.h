@@ -3,8 +3,8 @@
 // process of its own, the stand-ins every run needs, and the app made and shown as main() does.
 // A fixture adds its own stand-ins to `context` after SetUp() and before startApp().
 
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"

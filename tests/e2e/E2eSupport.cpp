@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QPixmap>
+#include <QProcess>
 #include <QTimer>
 #include <QWidget>
 
@@ -49,6 +50,20 @@ QString saveScreenshot(QWidget *window, const QString &fileName, int timeoutMs)
         return {};
     const QString path = artifactPath(fileName);
     return shot.save(path) ? path : QString();
+}
+
+QString pressKeyOnTheDisplay(const QString &keysym)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return QStringLiteral("no X display");
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), keysym});
+    if (!xdotool.waitForFinished(10000))
+        return QStringLiteral("xdotool did not run (scripts/setup installs it): ") + xdotool.errorString();
+    if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+        return QStringLiteral("xdotool failed: ") + QString::fromLocal8Bit(xdotool.readAllStandardError());
+    return {};
 }
 
 } // namespace e2e

@@ -2,6 +2,7 @@
 // Waiting and screenshot helpers for the end-to-end tests, which run the real app with the
 // real web engine under a virtual display.
 
+#include "support/ContentServerProcess.h"
 #include "support/Wait.h"
 #include <QImage>
 #include <QRgb>
@@ -13,6 +14,7 @@ class QWidget;
 
 namespace e2e {
 
+using testsupport::ContentServerProcess;
 using testsupport::waitFor;
 // The event-loop wait of every test program, under the name these tests use.
 inline bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000, int pollMs = 5)
@@ -40,5 +42,10 @@ void settle(int ms);
 // Grabs the window until the grab is not blank (or the time is up) and saves it; answers the
 // saved path, or the empty text when nothing painted or the file could not be written.
 QString saveScreenshot(QWidget *window, const QString &fileName, int timeoutMs = 3000);
+
+// Presses and releases a key (an X keysym name such as "Escape") on the display's keyboard, as a
+// person would: xdotool fakes it in the X server (XTEST), which sends it to the window that has the
+// keyboard. Answers the empty text, or what went wrong.
+[[nodiscard]] QString pressKeyOnTheDisplay(const QString &keysym);
 
 } // namespace e2e

@@ -2,14 +2,14 @@
 // the news list, a story opened from it and closed again, and pull-to-refresh. Input goes to
 // the window as a person's would, so it meets the same hit testing and input gate.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "renderers/newsRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/Printers.h"

@@ -2,13 +2,13 @@
 // tab lists the sample episodes, a tap opens the player, Play makes the position advance while
 // the audio really plays, and leaving the tab ends the player and its stream.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "renderers/PodcastRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "support/Printers.h"

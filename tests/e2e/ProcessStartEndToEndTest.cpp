@@ -1,8 +1,8 @@
 // The corvane program itself, started as a process against the demo content server: it applies
 // the club configuration without loading the web or audio engine (their modules come with the
 // first page or sound) and without starting any web engine process.
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,7 +86,7 @@ protected:
         return count;
     }
 
-    e2e::ContentServerProcess server;
+    testsupport::ContentServerProcess server;
     QTemporaryDir home;
     QProcess app;
 };

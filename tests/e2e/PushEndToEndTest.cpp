@@ -2,9 +2,9 @@
 // display: the first start registers the device with the content server, and a message sent
 // with corvane-push from another tab opens its story in the news tab.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"

@@ -1,22 +1,25 @@
 // The real app against the demo content server under a virtual display, with the house adverts
 // and the rate prompt: the banner below the tabbed area, the interstitial after five tab
 // changes, the rate prompt at the third launch, and the forum and match-day pages really shown
-// by the web engine. Taps go to the window as a person's would. Two timings are logged (never
-// asserted) to stdout and to measurements.txt among the artifacts.
+// by the web engine, and the back key over the interstitial and the prompt pressed on the display's
+// keyboard. Taps go to the window as a person's would. Two timings are logged (never asserted) to
+// stdout and to measurements.txt among the artifacts.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "skins/skinnedTVNAWithAds.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/ClubConfig1.h"
 #include "views/CorvaneForums.h"
+#include "views/CorvaneHomeView.h"
 #include "views/MatchDay.h"
+#include "views/NewsStory.h"
 
 #include "platform/extensions/Adverts.h"
 #include "platform/extensions/Analytics.h"
@@ -24,6 +27,8 @@
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/BusyIndicator.h"
+#include "platform/ui/ItemRenderer.h"
+#include "platform/ui/List.h"
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/StageWebView.h"
@@ -45,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 using namespace platform;
@@ -143,6 +149,45 @@ protected:
     [[nodiscard]] QWebEngineView *nativeOf(const WebPageTab *screen) const
     {
         return screen ? e2e::webEngineView(screen->webView()) : nullptr;
+    }
+
+    // Opens the first story of the news tab with a tap, as a person would.
+    NewsStory *openStory()
+    {
+        ui::ViewNavigator *news = app->navigatorAt(0);
+        auto *home = qobject_cast<CorvaneHomeView *>(news->activeView());
+        EXPECT_NE(home, nullptr);
+        if (!home || !waitUntil([&] { return home->lsNews()->rendererAt(0) != nullptr; }, 15000))
+            return nullptr;
+        tap(home->lsNews()->rendererAt(0));
+        NewsStory *story = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            story = qobject_cast<NewsStory *>(news->activeView());
+            return story && story->webView() && !news->isTransitionRunning();
+        }));
+        return story;
+    }
+
+    // Escape on the display's keyboard over an overlay on top of a story: the overlay goes and the
+    // story stays. The next press is the story's, which it closes.
+    void expectTheKeyboardsBackKeyClosesOnlyTheOverlay(NewsStory *story, const std::function<bool()> &showing,
+                                                       const QString &screenshot)
+    {
+        ui::ViewNavigator *news = app->navigatorAt(0);
+        ASSERT_EQ(news->length(), 2);
+        // Without a window manager the window loses the keyboard when the web view is made.
+        app->activateWindow();
+        ASSERT_TRUE(waitUntil([this] { return app->isActiveWindow(); }));
+        EXPECT_FALSE(e2e::saveScreenshot(app.get(), screenshot).isEmpty());
+        const QString failed = e2e::pressKeyOnTheDisplay(QStringLiteral("Escape"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return !showing(); }, 5000)) << "the overlay stayed up";
+        e2e::settle(300);
+        EXPECT_EQ(news->length(), 2) << "the story beneath was closed unseen";
+        EXPECT_EQ(news->activeView(), story);
+
+        ASSERT_TRUE(e2e::pressKeyOnTheDisplay(QStringLiteral("Escape")).isEmpty());
+        EXPECT_TRUE(waitUntil([&] { return news->length() == 1 && !news->isTransitionRunning(); }));
     }
 
     QTemporaryDir store;
@@ -334,6 +379,42 @@ TEST_F(SkinEndToEnd, RatePromptAtTheThirdLaunch)
     EXPECT_FALSE(ratePrompt->isShowing());
     EXPECT_EQ(QSettings(storePath(), QSettings::IniFormat).value(QStringLiteral("nextAsk")).toInt(), 6);
     EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(SkinEndToEnd, TheBackKeyOnTheKeyboardClosesTheInterstitialAndNotTheStoryBeneath)
+{
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    NewsStory *story = openStory();
+    ASSERT_NE(story, nullptr);
+    auto *skin = qobject_cast<skinnedTVNAWithAds *>(app->skin());
+    ASSERT_NE(skin, nullptr);
+    skin->doInterstitial();
+    ASSERT_TRUE(waitUntil([this] { return adverts.isInterstitialShowing(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(expectTheKeyboardsBackKeyClosesOnlyTheOverlay(
+        story, [this] { return adverts.isInterstitialShowing(); },
+        QStringLiteral("interstitial-over-story.png")));
+    EXPECT_EQ(adverts.interstitialsShown(), 1);
+}
+
+TEST_F(SkinEndToEnd, TheBackKeyOnTheKeyboardAnswersTheRatePromptLaterAndNotTheStoryBeneath)
+{
+    {
+        QSettings seeded(storePath(), QSettings::IniFormat);
+        seeded.setValue(QStringLiteral("launches"), 1);
+    }
+    ratePrompt = std::make_unique<extensions::LocalRatePrompt>(storePath());
+    context.ratePrompt = ratePrompt.get();
+    ASSERT_NO_FATAL_FAILURE(startApp());
+    EXPECT_FALSE(ratePrompt->isShowing()) << "the second launch";
+    NewsStory *story = openStory();
+    ASSERT_NE(story, nullptr);
+    // The third launch, told while the story is open: the prompt comes up over it.
+    ratePrompt->incrementLaunches();
+    ASSERT_TRUE(ratePrompt->isShowing());
+    ASSERT_NO_FATAL_FAILURE(expectTheKeyboardsBackKeyClosesOnlyTheOverlay(
+        story, [this] { return ratePrompt->isShowing(); }, QStringLiteral("rate-prompt-over-story.png")));
+    EXPECT_EQ(ratePrompt->nextAsk(), 6) << "as \"Later\"";
+    EXPECT_FALSE(ratePrompt->isFinished());
 }
 
 } // namespace

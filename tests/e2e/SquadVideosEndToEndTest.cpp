@@ -2,9 +2,9 @@
 // the squad list with its portraits, a player's profile page in the story view, and the videos
 // list with its thumbnails, a tap on a video going to the system browser.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
 #include "WebViews.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"

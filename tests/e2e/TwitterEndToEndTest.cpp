@@ -1,16 +1,16 @@
 // The real app against the demo content server, in a 480x800 window with the real web engine:
 // the Twitter tab's hashtag feed with its avatars, the toggle to the players' feed, and a
-// tweet's call-out whose "Open tweet" opens the story view. Input goes to the window as a
-// person's would; the call-out is a pop-up window of its own and gets its taps there.
+// tweet's call-out whose "Open tweet" opens the story view, and the toggle pressed while a call-out
+// is open. Input goes to the window as a person's would; the call-out lies in it.
 #include "AppEndToEnd.h"
-#include "ContentServerProcess.h"
 #include "E2eSupport.h"
+#include "support/ContentServerProcess.h"
 
 #include "AppContext.h"
 #include "Corvane.h"
 #include "configs/ClubConfig.h"
+#include "configs/NewsRendererIconControl.h"
 #include "platform/ui/UrlImage.h"
-#include "renderers/NewsRendererIconControl.h"
 #include "renderers/tweetRenderer.h"
 #include "support/FakeSystemBrowser.h"
 #include "valueObjects/Item.h"
@@ -94,7 +94,7 @@ protected:
         return true;
     }
 
-    // The whole screen, pop-up windows included.
+    // The window as the display shows it.
     QString screenShot(const QString &name)
     {
         const QImage image =
@@ -152,9 +152,8 @@ TEST_F(TwitterEndToEnd, ATweetsCallOutOpensItsLinkInTheStoryViewTitledTwitterLin
     ASSERT_NE(row, nullptr);
     tap(inWindow(row, row->rect().center()));
     ui::CallOut *callout = row->theCallout();
-    ASSERT_TRUE(waitUntil([&] {
-        return callout->isOpen() && callout->windowHandle() && callout->windowHandle()->isExposed();
-    }));
+    ASSERT_TRUE(waitUntil([&] { return callout->isOpen(); }));
+    EXPECT_EQ(callout->window(), app.get());
     const auto tweet = std::dynamic_pointer_cast<TwitterPlayerItem>(row->data().record());
     ASSERT_NE(tweet, nullptr);
     QStringList labels;
@@ -167,8 +166,7 @@ TEST_F(TwitterEndToEnd, ATweetsCallOutOpensItsLinkInTheStoryViewTitledTwitterLin
     EXPECT_FALSE(screenShot(QStringLiteral("twitter-callout.png")).isEmpty());
 
     ui::List *tags = row->lsTags();
-    tap(callout->windowHandle(),
-        tags->mapTo(callout, QPoint(tags->width() / 2, tweetRenderer::TagRowHeight / 2)));
+    tap(inWindow(tags, QPoint(tags->width() / 2, tweetRenderer::TagRowHeight / 2)));
     NewsStory *story = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -188,6 +186,22 @@ TEST_F(TwitterEndToEnd, ATweetsCallOutOpensItsLinkInTheStoryViewTitledTwitterLin
     e2e::settle(300);
     EXPECT_FALSE(e2e::saveScreenshot(app.get(), QStringLiteral("twitter-link.png")).isEmpty());
     EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(TwitterEndToEnd, ThePlayersTogglePressedWhileACallOutIsOpenClosesItAndSwitchesTheFeed)
+{
+    TwitterFeed *view = openTwitterTab();
+    ASSERT_NE(view, nullptr);
+    auto *row = qobject_cast<tweetRenderer *>(view->lsTwitter()->rendererAt(1));
+    ASSERT_NE(row, nullptr);
+    tap(inWindow(row, row->rect().center()));
+    ASSERT_TRUE(waitUntil([&] { return row->theCallout()->isOpen(); }));
+    QToolButton *toggle = view->btToggleFeeds();
+    EXPECT_EQ(toggle->text(), u"Players");
+    tap(inWindow(toggle, toggle->rect().center()));
+    EXPECT_FALSE(row->theCallout()->isOpen());
+    EXPECT_EQ(toggle->text(), u"General") << "the press only closed the call-out";
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount(ListTarget) == 1; }, 10000));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "BackKeyTaker.h"
+
 #include "platform/extensions/Adverts.h"
 #include "support/Wait.h"
 
@@ -165,27 +167,35 @@ TEST_F(HouseAdvertsTest, InterstitialLoadsThenCoversTheWindowUntilClosed)
     EXPECT_EQ(ads.interstitialsShown(), 1);
 }
 
-TEST_F(HouseAdvertsTest, TheBackKeyClosesTheInterstitial)
+// Whichever way the key comes, and though the frame beneath takes the back key for its screens.
+TEST_F(HouseAdvertsTest, TheBackKeyClosesTheInterstitialAndReachesNothingBeneath)
 {
+    using testsupport::KeyRoute;
+    const struct {
+        const char *name;
+        Qt::Key key;
+        KeyRoute route;
+    } cases[] = {
+        {"Escape from the window system", Qt::Key_Escape, KeyRoute::WindowSystem},
+        {"back key from the window system", Qt::Key_Back, KeyRoute::WindowSystem},
+        {"Escape sent to the window", Qt::Key_Escape, KeyRoute::Widget},
+    };
     start();
-    ads.loadInterstitial(InterstitialUnit, true);
-    ASSERT_TRUE(waitFor([&] { return ads.isInterstitialShowing(); }));
-    bool reachedWindow = false;
-    struct KeyWatch : QObject {
-        bool *reached;
-        explicit KeyWatch(bool *r) : reached(r) {}
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::KeyPress)
-                *reached = true;
-            return false;
-        }
-    } watch(&reachedWindow);
-    window.installEventFilter(&watch);
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &escape);
-    EXPECT_FALSE(ads.isInterstitialShowing());
-    EXPECT_FALSE(reachedWindow) << "the screens beneath do not see it";
+    window.activateWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::BackKeyTaker frame(&window);
+        ads.loadInterstitial(InterstitialUnit, true);
+        ASSERT_TRUE(waitFor([&] { return ads.isInterstitialShowing(); }));
+        testsupport::pressKey(&window, c.key, c.route);
+        EXPECT_FALSE(ads.isInterstitialShowing());
+        EXPECT_EQ(frame.taken(), 0) << "the screens beneath do not see it";
+        // Closed, it leaves the back key to the screens.
+        testsupport::pressKey(&window, c.key, c.route);
+        EXPECT_EQ(frame.taken(), 1);
+        spin(1);
+    }
+    EXPECT_EQ(ads.interstitialsShown(), 3);
 }
 
 TEST_F(HouseAdvertsTest, OneInterstitialAtATime)

@@ -1,3 +1,5 @@
+#include "BackKeyTaker.h"
+
 #include "platform/extensions/RatePrompt.h"
 #include "support/Wait.h"
 
@@ -101,17 +103,39 @@ TEST_F(LocalRatePromptTest, EachAnswerClosesItAndDecidesTheNextAsk)
     }
 }
 
-TEST_F(LocalRatePromptTest, TheBackKeyAnswersLater)
+// As "Later", whichever way the key comes, and though the frame beneath takes the back key.
+TEST_F(LocalRatePromptTest, TheBackKeyAnswersLaterAndReachesNothingBeneath)
 {
-    launch();
-    launch();
-    auto third = launch();
-    ASSERT_TRUE(third->isShowing());
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QCoreApplication::sendEvent(&window, &escape);
-    EXPECT_FALSE(third->isShowing());
-    EXPECT_EQ(third->nextAsk(), 6);
-    EXPECT_FALSE(third->isFinished());
+    using testsupport::KeyRoute;
+    const struct {
+        const char *name;
+        Qt::Key key;
+        KeyRoute route;
+    } cases[] = {
+        {"Escape from the window system", Qt::Key_Escape, KeyRoute::WindowSystem},
+        {"back key from the window system", Qt::Key_Back, KeyRoute::WindowSystem},
+        {"Escape sent to the window", Qt::Key_Escape, KeyRoute::Widget},
+    };
+    window.activateWindow();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(store());
+        launch();
+        launch();
+        testsupport::BackKeyTaker frame(&window);
+        auto third = launch();
+        ASSERT_TRUE(third->isShowing());
+        testsupport::pressKey(&window, c.key, c.route);
+        EXPECT_FALSE(third->isShowing());
+        EXPECT_EQ(third->nextAsk(), 6);
+        EXPECT_FALSE(third->isFinished());
+        EXPECT_EQ(frame.taken(), 0) << "the screens beneath do not see it";
+        testsupport::pressKey(&window, c.key, c.route);
+        EXPECT_EQ(frame.taken(), 1);
+        EXPECT_EQ(third->nextAsk(), 6) << "answered once";
+        third.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(LocalRatePromptTest, AnUnreadableStoreCountsAsAFreshOne)

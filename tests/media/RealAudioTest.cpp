@@ -1,7 +1,7 @@
 // Sounds over QtMultimedia's GStreamer backend against the demo content server: the audio really
 // plays, a seek is honoured with a byte range, and a stopped or closed sound fetches nothing more.
 // Runs without a sound card (GStreamer then plays into a sink that keeps real time).
-#include "ContentServerProcess.h"
+#include "support/ContentServerProcess.h"
 
 #include "support/Wait.h"
 
@@ -44,7 +44,7 @@ protected:
     }
     int audioRequests() { return server.requestCount(Episode); }
 
-    e2e::ContentServerProcess server;
+    testsupport::ContentServerProcess server;
     QtMultimediaBackend backend;
 };
 

@@ -40,7 +40,6 @@ public:
         operation->setResultType(resultType);
         operation->setResultElementType(elementType);
         serviceControl()->setOperationList({operation});
-        preInitializeService();
         initialize();
     }
 
@@ -48,9 +47,6 @@ public:
     {
         return serviceControl()->getOperation(QStringLiteral("getData"))->send({argument});
     }
-
-protected:
-    void preInitializeService() {}
 
 private:
     static inline const std::shared_ptr<const XmlReplyFilter> serializer0 =

@@ -1,7 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "configs/ClubConfig.h"
-#include "renderers/NewsRendererIconControl.h"
+#include "configs/NewsRendererIconControl.h"
 #include "support/Wait.h"
 
 #include "platform/ui/ViewNavigator.h"
@@ -70,10 +70,10 @@ QByteArray podcastFeedXml(const QList<EpisodeEntry> &episodes)
                e.description.toHtmlEscaped().toUtf8() + "</description><pubDate>" + e.pubDate.toUtf8() +
                "</pubDate><itunes:duration>" + e.duration.toHtmlEscaped().toUtf8() + "</itunes:duration>";
         if (e.enclosureWithoutUrl)
-            xml += "<enclosure length=\"1000\" type=\"audio/wav\"/>";
+            xml += R"(<enclosure length="1000" type="audio/wav"/>)";
         else if (!e.audio.isEmpty())
-            xml += "<enclosure url=\"" + e.audio.toHtmlEscaped().toUtf8() +
-                   "\" length=\"1000\" type=\"audio/wav\"/>";
+            xml += R"(<enclosure url=")" + e.audio.toHtmlEscaped().toUtf8() +
+                   R"(" length="1000" type="audio/wav"/>)";
         xml += "</item>\n";
     }
     return xml + "</channel></rss>\n";

@@ -1,6 +1,6 @@
 #pragma once
 // A Corvane app against a loopback content server, with stand-ins for the platform services;
-// for tests of the app's screens and start-up. Resets the app-wide holders around each test.
+// for tests of the app's screens and start-up. Each test makes its own app, context and fakes.
 
 #include "AppContext.h"
 #include "Corvane.h"

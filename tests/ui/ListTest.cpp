@@ -4,6 +4,7 @@
 #include "platform/ui/ItemRenderer.h"
 #include "platform/ui/List.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointingDevice>
 #include <QTest>
@@ -248,6 +249,65 @@ TEST_F(ListFixture, DragThatStartsOnARowsChildWidgetCarriesOnPastTheViewport)
     events.clear();
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 15));
     EXPECT_EQ(list.selectedIndex(), int((890 + 15) / RowHeight)) << "a tap on a child widget selects its row";
+}
+
+// Presses through the window, as the window system delivers them: only one released without the
+// pointer having gone the drag distance is a tap, which selects, taps the renderer and reports
+// "click" after "mouseUp". A drag (any way, or away and back) reports the release alone.
+TEST_F(ListFixture, OnlyAPressReleasedWithinTheDragDistanceIsATap)
+{
+    const int d = QApplication::startDragDistance();
+    QWindow *window = list.windowHandle();
+    ASSERT_NE(window, nullptr);
+    const struct {
+        const char *name;
+        QList<QPoint> path; // from the press, through the moves, to the release
+        bool tap;
+        double scrolled;
+    } cases[] = {
+        {"in place", {QPoint(0, 0), QPoint(0, 0)}, true, 0},
+        {"a wobble short of the distance",
+         {QPoint(0, 0), QPoint(d / 2, d / 2 - 1), QPoint(d / 2, d / 2 - 1)},
+         true,
+         0},
+        {"a drag up the list",
+         {QPoint(0, 0), QPoint(0, -d), QPoint(0, -3 * d), QPoint(0, -3 * d)},
+         false,
+         3.0 * d},
+        {"sideways", {QPoint(0, 0), QPoint(3 * d, 0), QPoint(3 * d, 0)}, false, 0},
+        {"away and back", {QPoint(0, 0), QPoint(0, -3 * d), QPoint(0, 0), QPoint(0, 0)}, false, 0},
+        {"released away with no move", {QPoint(0, 0), QPoint(3 * d, 0)}, false, 0},
+    };
+    int clicks = 0;
+    subs += platform::listen<ClickEvent>(list, [&](const ClickEvent &) {
+        ++clicks;
+        events << QStringLiteral("click");
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        list.setVerticalScrollPosition(0);
+        list.setSelectedIndex(-1);
+        events.clear();
+        clicks = 0;
+        TextRenderer::taps = 0;
+        const QPoint start = rowCentre(5);
+        QTest::mousePress(window, Qt::LeftButton, {}, start + c.path.first());
+        for (qsizetype i = 1; i + 1 < c.path.size(); ++i)
+            QTest::mouseMove(window, start + c.path[i]);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + c.path.last());
+        EXPECT_EQ(list.verticalScrollPosition(), c.scrolled);
+        if (c.tap) {
+            EXPECT_EQ(list.selectedIndex(), 5);
+            EXPECT_EQ(TextRenderer::taps, 1);
+            EXPECT_EQ(events, (QStringList{QStringLiteral("change -1>5"), QStringLiteral("mouseUp at 0"),
+                                           QStringLiteral("click")}));
+        } else {
+            EXPECT_EQ(list.selectedIndex(), -1);
+            EXPECT_EQ(TextRenderer::taps, 0);
+            EXPECT_EQ(clicks, 0);
+            EXPECT_EQ(events, QStringList{QStringLiteral("mouseUp at %1").arg(c.scrolled)});
+        }
+    }
 }
 
 TEST_F(ListFixture, WheelScrollsWithinTheContent)

@@ -36,7 +36,7 @@ TEST(RecordGenerator, GeneratedTriosAreClangFormatClean)
                              QStringLiteral("--style=file:" CORVANE_SOURCE_DIR "/.clang-format")};
     const QStringList files =
         generated.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
-    ASSERT_EQ(files.size(), 22) << "a header and a source for each of the 11 records";
+    ASSERT_EQ(files.size(), 24) << "a header and a source for each of the 12 records";
     for (const QString &file : files)
         arguments << generated.filePath(file);
     const ProgramRun run = runProgram(clangFormat, arguments);

@@ -95,4 +95,24 @@ TEST(ModuleWebViewUnavailableNotice, GoesWithTheWindowThatDestroysIt)
     view.dispose();
 }
 
+// A screen that hides its page for a load shows it again when the load fails.
+TEST(ModuleWebViewUnavailableNotice, EveryLoadFailsLater)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    ModuleWebViewFactory factory(QStringLiteral("corvane_no_such_module"));
+    StageWebView view(factory);
+    qInstallMessageHandler(previous);
+    platform::Subscriptions subs;
+    int errors = 0;
+    int completes = 0;
+    subs += platform::listen<LoadErrorEvent>(view, [&](const LoadErrorEvent &) { ++errors; });
+    subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { ++completes; });
+    ASSERT_TRUE(view.loadURL(QStringLiteral("http://127.0.0.1:9/table.html")));
+    EXPECT_EQ(errors, 0) << "not from inside loadURL";
+    EXPECT_EQ(view.requestedLocation(), QStringLiteral("http://127.0.0.1:9/table.html"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return errors == 1; }, 2000));
+    EXPECT_EQ(completes, 0);
+    EXPECT_EQ(view.requestedLocation(), QString());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "WebTestSupport.h"
 #include "platform/web/StageWebView.h"
 #include "platform/web/WebEngineModule.h"
+#include "support/LoopbackServer.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -25,6 +26,7 @@ using namespace platform::web;
 using webtests::clickElement;
 using webtests::runScript;
 using webtests::settle;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -262,6 +264,56 @@ TEST_F(QtWebEngineView, NavigationToAnythingButTheWebIsRefused)
         QStringList others = pageRequests();
         others.removeAll(QStringLiteral("/a.html"));
         EXPECT_EQ(others, QStringList{});
+    }
+}
+
+TEST_F(QtWebEngineView, AFailedLoadIsReportedOnceWhereverItLeavesTheView)
+{
+    using Reply = testsupport::LoopbackServer::Reply;
+    testsupport::LoopbackServer failing;
+    const auto redirectTo = [](const QByteArray &location) {
+        return Reply{.status = 302, .contentType = "text/html", .headers = {{"Location", location}}};
+    };
+    const struct {
+        const char *name;
+        Reply reply;
+    } cases[] = {
+        {"redirect to a file", redirectTo("file:///etc/hostname")},
+        // Refused by the page itself, before anything is committed: no address is left at all.
+        {"redirect to a custom scheme", redirectTo("corvane://story/1")},
+        {"redirect to a host that refuses",
+         redirectTo(testsupport::LoopbackServer::refusedUrl(u"/x"_s).toEncoded())},
+        {"HTTP error with a page",
+         Reply{.status = 404, .body = "<title>gone</title>gone", .contentType = "text/html"}},
+        {"HTTP error without a page", Reply{.status = 500, .contentType = "text/html"}},
+        {"connection closed", Reply{.mode = testsupport::LoopbackServer::Mode::Close}},
+    };
+    platform::Subscriptions subs;
+    for (const auto &c : cases) {
+        failing.setReply(u"/failing"_s, c.reply);
+        for (const bool afterAPage : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (afterAPage ? ", after a page" : ", as the first page"));
+            view = std::make_unique<StageWebView>();
+            view->setStage(&window);
+            view->setViewPort({0, 0, 480, 640});
+            int caseCompletes = 0;
+            int errors = 0;
+            subs += platform::listen<CompleteEvent>(*view, [&](const CompleteEvent &) { ++caseCompletes; });
+            subs += platform::listen<LoadErrorEvent>(*view, [&](const LoadErrorEvent &) { ++errors; });
+            if (afterAPage) {
+                ASSERT_TRUE(view->loadURL(url(u"/b.html"_s)));
+                WAIT_UNTIL(caseCompletes == 1);
+            }
+            const QString target = failing.url(u"/failing"_s).toString(QUrl::FullyEncoded);
+            ASSERT_TRUE(view->loadURL(target));
+            EXPECT_EQ(view->requestedLocation(), target);
+            WAIT_UNTIL(errors == 1);
+            settle(200);
+            EXPECT_EQ(errors, 1);
+            EXPECT_EQ(caseCompletes, afterAPage ? 1 : 0);
+            EXPECT_EQ(view->requestedLocation(), view->location()) << "nothing is on its way";
+            EXPECT_TRUE(native()->isVisible());
+        }
     }
 }
 

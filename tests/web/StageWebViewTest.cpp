@@ -3,6 +3,7 @@
 #include "support/FakeWebView.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 
@@ -12,6 +13,7 @@ using namespace platform;
 using namespace platform::web;
 using testsupport::FakeWebViewBackend;
 using testsupport::FakeWebViewFactory;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -168,6 +170,105 @@ TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
     view.historyForward();
     EXPECT_EQ(backend->backCalls(), 1);
     EXPECT_EQ(backend->forwardCalls(), 2);
+}
+
+// The engine keeps reporting the shown page until a new one arrives, as the fake does.
+TEST_F(StageWebViewFake, TheAddressAskedForStandsUntilItsLoadEnds)
+{
+    StageWebView view;
+    FakeWebViewBackend *backend = factory.last();
+    const QString scores = QStringLiteral("https://example.com/scores");
+    const QString table = QStringLiteral("https://example.com/table?round=4");
+    EXPECT_EQ(view.requestedLocation(), QString());
+    view.loadURL(scores);
+    EXPECT_EQ(view.requestedLocation(), scores) << "before any page";
+    backend->emitLocationChange(QUrl(scores));
+    backend->emitComplete();
+    EXPECT_EQ(view.requestedLocation(), scores);
+
+    EXPECT_TRUE(view.loadURL(QStringLiteral(" https://example.com/table?round=4 ")));
+    EXPECT_EQ(view.location(), scores);
+    EXPECT_EQ(view.requestedLocation(), table);
+    EXPECT_FALSE(view.loadURL(QStringLiteral("file:///etc/passwd")));
+    EXPECT_EQ(view.requestedLocation(), table) << "a refused address asks for nothing";
+    view.loadURL(scores);
+    EXPECT_EQ(view.requestedLocation(), scores) << "the last one asked for";
+    backend->emitComplete();
+    EXPECT_EQ(view.requestedLocation(), view.location());
+
+    // A failed load ends it as well; the view then stands where the engine left it.
+    view.loadURL(table);
+    backend->emitComplete(false);
+    EXPECT_EQ(view.requestedLocation(), scores);
+    // A link followed inside the page moves it with the page.
+    backend->emitLocationChange(QUrl(QStringLiteral("https://example.com/scores/derby")));
+    EXPECT_EQ(view.requestedLocation(), QStringLiteral("https://example.com/scores/derby"));
+
+    view.loadURL(table);
+    view.dispose();
+    EXPECT_EQ(view.requestedLocation(), QString());
+}
+
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtWarningMsg)
+        g_warnings << message;
+}
+
+TEST_F(StageWebViewFake, AFailedLoadIsReportedAndLogged)
+{
+    platform::Subscriptions subs;
+    StageWebView view;
+    FakeWebViewBackend *backend = factory.last();
+    QStringList events;
+    subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { events << u"complete"_s; });
+    subs += platform::listen<LoadErrorEvent>(view, [&](const LoadErrorEvent &e) {
+        EXPECT_EQ(e.target(), &view);
+        events << u"error"_s;
+    });
+    const struct {
+        const char *name;
+        QString load;     // asked for, or nothing
+        QString shown;    // where the engine stands when it fails
+        QString logHolds; // what the warning names
+    } cases[] = {
+        {"the address asked for, without its query", u"https://example.com/table?key=secret#x"_s,
+         u"https://example.com/scores"_s, u"page failed to load: https://example.com/table"_s},
+        {"a link's load: the page's address", QString(), u"https://example.com/scores/derby?id=9"_s,
+         u"page failed to load: https://example.com/scores/derby"_s},
+        {"of another scheme only the scheme", QString(), u"data:text/html,<p>secret</p>"_s,
+         u"page failed to load at an address of scheme data"_s},
+        {"no address at all", QString(), QString(), u"page failed to load"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        backend->emitLocationChange(QUrl(c.shown));
+        if (!c.load.isEmpty())
+            ASSERT_TRUE(view.loadURL(c.load));
+        g_warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+        backend->emitComplete(false);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(events, QStringList{u"error"_s});
+        ASSERT_EQ(g_warnings.size(), 1);
+        EXPECT_TRUE(g_warnings.first().endsWith(c.logHolds)) << g_warnings.first().toStdString();
+        EXPECT_FALSE(g_warnings.first().contains(u"secret"_s)) << g_warnings.first().toStdString();
+    }
+    events.clear();
+    backend->emitComplete(true);
+    EXPECT_EQ(events, QStringList{u"complete"_s}) << "a completed page is no failure";
+
+    // A listener may dispose of the view from the failure, as from any of its events.
+    subs += platform::listen<LoadErrorEvent>(view, [&](const LoadErrorEvent &) { view.dispose(); });
+    QPointer<FakeWebViewBackend> alive = backend;
+    backend->emitComplete(false);
+    EXPECT_TRUE(view.isDisposed());
+    EXPECT_FALSE(alive.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
 }
 
 TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)

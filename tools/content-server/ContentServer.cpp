@@ -122,10 +122,16 @@ QByteArray headerValue(const QHttpServerRequest &request, const QByteArray &name
 
 } // namespace
 
-ContentServer::ContentServer(const QString &root, RouteTable routes, QObject *parent)
+ContentServer::ContentServer(const QString &root, RouteTable routes, const QStringList &generated,
+                             QObject *parent)
     : QAbstractHttpServer(parent), m_root(root), m_canonicalRoot(QFileInfo(root).canonicalFilePath()),
       m_routes(std::move(routes))
 {
+    for (const QString &folder : generated) {
+        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        if (!canonical.isEmpty() && QFileInfo(canonical).isDir())
+            m_canonicalGenerated.append(canonical);
+    }
 }
 
 bool ContentServer::start(const QHostAddress &host, quint16 port, QString *error)
@@ -205,17 +211,26 @@ ContentReply ContentServer::routeReply(const Route &route, const ContentRequest 
 
 QString ContentServer::resolve(const QString &relativePath) const
 {
-    QFileInfo info(m_root.filePath(relativePath));
-    if (info.isDir())
-        info.setFile(QDir(info.filePath()).filePath(QStringLiteral("index.html")));
-    // The canonical path follows symbolic links, so a link that points out of the root is refused.
-    QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty() || !canonical.startsWith(m_canonicalRoot + u'/'))
-        return {};
-    const QFileInfo target(canonical);
-    if (!target.isFile() || !target.isReadable())
-        return {};
-    return canonical;
+    const auto under = [&](const QString &canonicalRoot) -> QString {
+        QFileInfo info(QDir(canonicalRoot).filePath(relativePath));
+        if (info.isDir())
+            info.setFile(QDir(info.filePath()).filePath(QStringLiteral("index.html")));
+        // The canonical path follows symbolic links, so a link that points out of the root is refused.
+        QString canonical = info.canonicalFilePath();
+        if (canonical.isEmpty() || !canonical.startsWith(canonicalRoot + u'/'))
+            return {};
+        const QFileInfo target(canonical);
+        if (!target.isFile() || !target.isReadable())
+            return {};
+        return canonical;
+    };
+    if (QString found = under(m_canonicalRoot); !found.isEmpty())
+        return found;
+    for (const QString &folder : m_canonicalGenerated) {
+        if (QString found = under(folder); !found.isEmpty())
+            return found;
+    }
+    return {};
 }
 
 ContentReply ContentServer::fileReply(const QString &relativePath, const ContentRequest &request) const

@@ -45,7 +45,10 @@ struct ContentReply {
 
 class ContentServer : public QAbstractHttpServer {
 public:
-    ContentServer(const QString &root, RouteTable routes, QObject *parent = nullptr);
+    // Files are looked for under root, then under each folder of `generated` (what the build
+    // writes, such as the podcast audio), each with the same confinement.
+    ContentServer(const QString &root, RouteTable routes, const QStringList &generated = {},
+                  QObject *parent = nullptr);
 
     // Listens on a loopback address (anything else is refused). Port 0 picks a free port; the
     // other loopback address is taken too, on the same port, when it can be.
@@ -69,6 +72,7 @@ private:
 
     QDir m_root;
     QString m_canonicalRoot;
+    QStringList m_canonicalGenerated;
     RouteTable m_routes;
     quint16 m_port = 0;
     QString m_mainBase;

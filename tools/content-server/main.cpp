@@ -1,10 +1,12 @@
-// content-server --root DIR [--host 127.0.0.1] [--port N]: serves the sample content for the
-// demo and the end-to-end tests on a loopback address.
+// content-server --root DIR [--generated DIR] [--host 127.0.0.1] [--port N]: serves the sample
+// content for the demo and the end-to-end tests on a loopback address; --generated adds a folder
+// of what the build writes (the podcast audio), served as if it were under the root.
 #include "ContentServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 
 #include <cstdio>
@@ -25,7 +27,10 @@ int main(int argc, char **argv)
                                         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
                                         QStringLiteral("port"), QStringLiteral("0"));
-    parser.addOptions({rootOption, hostOption, portOption});
+    const QCommandLineOption generatedOption(
+        QStringLiteral("generated"), QStringLiteral("Folder of generated content, served beside the root."),
+        QStringLiteral("dir"));
+    parser.addOptions({rootOption, generatedOption, hostOption, portOption});
     parser.process(app);
 
     const auto fail = [](const QString &message) {
@@ -53,7 +58,12 @@ int main(int argc, char **argv)
     if (!routes)
         return fail(QStringLiteral("route table: %1").arg(error));
 
-    ContentServer server(root, std::move(*routes));
+    const QStringList generated = parser.values(generatedOption);
+    for (const QString &folder : generated) {
+        if (!QFileInfo(folder).isDir())
+            return fail(QStringLiteral("%1 is not a folder").arg(folder));
+    }
+    ContentServer server(root, std::move(*routes), generated);
     if (!server.start(host, static_cast<quint16>(port), &error))
         return fail(error);
     std::printf("listening on %s\n", qPrintable(server.mainBase()));

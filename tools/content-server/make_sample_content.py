@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Writes the generated part of sample-content/: the news feed and its story pages, the podcast
-feed and its audio, the squad feed and profile pages, the videos feed and pages, and the two
-Twitter feeds with their profile pages. Each feed and its pages come from one table here, so
-links, sizes and durations always agree. Run it after tools/artwork (it reads picture sizes):
+feed, the squad feed and profile pages, the videos feed and pages, and the two Twitter feeds with
+their profile pages. Each feed and its pages come from one table here, so links, sizes and
+durations always agree. Run it after tools/artwork (it reads picture sizes):
 
     tools/content-server/make_sample_content.py
+
+The podcast audio is not committed: the build writes it into its own folder, which the content
+server serves beside sample-content/ (content-server --generated DIR):
+
+    tools/content-server/make_sample_content.py --audio DIR
 
 The club configuration, the news-source table and the forum and match-day pages are written by
 hand and left alone. {{MAIN_BASE}} and {{SECOND_BASE}} are filled in by the content server.
@@ -294,8 +299,8 @@ def write(relative, text):
         f.write(text)
 
 
-def write_bytes(relative, data):
-    path = os.path.join(ROOT, relative)
+def write_bytes(relative, data, root=ROOT):
+    path = os.path.join(root, relative)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(data)
@@ -529,11 +534,11 @@ def speech(seconds, pitch, seed):
     return header + bytes(samples)
 
 
-def podcast_audio():
+def podcast_audio(root):
     for number, (name, _, _, _, _, _, seconds, pitch) in enumerate(EPISODES):
         data = speech(seconds, pitch, 4900 + number)
         assert len(data) == wav_size(seconds)
-        write_bytes("audio/%s.wav" % name, data)
+        write_bytes("audio/%s.wav" % name, data, root)
 
 
 def podcasts():
@@ -894,13 +899,14 @@ def twitter():
 
 
 def main():
-    if sys.argv[1:] == ["--audio"]:
-        podcast_audio()
+    if len(sys.argv) == 3 and sys.argv[1] == "--audio":
+        podcast_audio(sys.argv[2])
         return
+    if sys.argv[1:]:
+        sys.exit("usage: make_sample_content.py [--audio DIR]")
     story_pages()
     news_feed()
     podcasts()
-    podcast_audio()
     squad()
     videos()
     twitter()

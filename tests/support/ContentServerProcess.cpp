@@ -1,17 +1,25 @@
-#include "ContentServerProcess.h"
+#include "support/ContentServerProcess.h"
 
-#include "E2eSupport.h"
+#include "support/Wait.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace e2e {
+namespace testsupport {
 
-ContentServerProcess::ContentServerProcess()
+QString ContentServerProcess::binary()
 {
-    m_process.setProgram(QStringLiteral(CORVANE_BINARY_DIR "/tools/content-server/content-server"));
-    m_process.setArguments({QStringLiteral("--root"), QStringLiteral(CORVANE_SOURCE_DIR "/sample-content"),
-                            QStringLiteral("--port"), QStringLiteral("0")});
+    return QStringLiteral(CORVANE_BINARY_DIR "/tools/content-server/content-server");
+}
+
+QString ContentServerProcess::sampleRoot()
+{
+    return QStringLiteral(CORVANE_SOURCE_DIR "/sample-content");
+}
+
+QString ContentServerProcess::generatedRoot()
+{
+    return QStringLiteral(CORVANE_BINARY_DIR "/sample-content");
 }
 
 ContentServerProcess::~ContentServerProcess()
@@ -21,15 +29,21 @@ ContentServerProcess::~ContentServerProcess()
 
 bool ContentServerProcess::start(int timeoutMs)
 {
-    if (!QFileInfo(m_process.program()).isExecutable()) {
-        m_error =
-            QStringLiteral("no content server at %1: build the whole project first").arg(m_process.program());
+    return start(sampleRoot(), {QStringLiteral("--generated"), generatedRoot()}, timeoutMs);
+}
+
+bool ContentServerProcess::start(const QString &root, const QStringList &extraArguments, int timeoutMs)
+{
+    if (!QFileInfo(binary()).isExecutable()) {
+        m_error = QStringLiteral("no content server at %1: build the whole project first").arg(binary());
         return false;
     }
-    m_process.start();
-    static const QRegularExpression listening(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"));
+    m_process.start(
+        binary(), QStringList{QStringLiteral("--root"), root, QStringLiteral("--port"), QStringLiteral("0")} +
+                      extraArguments);
+    static const QRegularExpression listening(QStringLiteral("listening on (http://\\S+)\n"));
     QRegularExpressionMatch match;
-    const bool up = waitUntil(
+    const bool up = waitFor(
         [&] {
             m_stdout += m_process.readAllStandardOutput();
             match = listening.match(QString::fromUtf8(m_stdout));
@@ -37,13 +51,15 @@ bool ContentServerProcess::start(int timeoutMs)
         },
         timeoutMs);
     if (!up || !match.hasMatch()) {
+        readLog();
         m_error = QStringLiteral("content server did not start: %1")
-                      .arg(QString::fromUtf8(m_process.readAllStandardError()));
+                      .arg(m_log.join(u'\n') + QString::fromUtf8(m_stderr));
         stop();
         return false;
     }
-    m_port = quint16(match.captured(1).toUInt());
-    return true;
+    m_mainBase = QUrl(match.captured(1));
+    m_port = quint16(m_mainBase.port());
+    return m_port != 0;
 }
 
 void ContentServerProcess::stop()
@@ -59,12 +75,17 @@ void ContentServerProcess::stop()
 
 QUrl ContentServerProcess::mainBase() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port));
+    return m_mainBase;
 }
 
 QUrl ContentServerProcess::secondBase() const
 {
     return QUrl(QStringLiteral("http://localhost:%1").arg(m_port));
+}
+
+QUrl ContentServerProcess::url(const QString &target) const
+{
+    return QUrl(mainBase().toString() + target);
 }
 
 void ContentServerProcess::readLog()
@@ -94,4 +115,4 @@ int ContentServerProcess::requestCount(const QString &targetPrefix)
     return count;
 }
 
-} // namespace e2e
+} // namespace testsupport

@@ -1,5 +1,6 @@
 #pragma once
-// The app-wide news-source table: maps a story's link to the icon of its news source.
+// The app-wide news-source table: maps a story's link to the icon of its news source. Its rows
+// are mapped by the reply filter onto NewsSource records, as every other reply is.
 // Loaded once after the club configuration arrives; lookups answer at once from what is loaded.
 // The application owns one, in its AppContext.
 
