@@ -73,8 +73,14 @@ bool isNamespaceDeclaration(const char *name)
 std::string_view scanName(const char *name, const char *&colon, bool &malformed)
 {
     const char *p = name;
-    for (; *p; ++p) {
-        if (*p != ':')
+    for (;; ++p) {
+        // Letters, the most of any name, sort above ':' and NUL: one compare passes them.
+        const char c = *p;
+        if (static_cast<unsigned char>(c) > ':')
+            continue;
+        if (c == '\0')
+            break;
+        if (c != ':')
             continue;
         if (colon)
             malformed = true;
@@ -84,6 +90,33 @@ std::string_view scanName(const char *name, const char *&colon, bool &malformed)
     if (colon && (colon == name || colon + 1 == p))
         malformed = true;
     return {name, std::size_t(p - name)};
+}
+
+// Names are short: word compares beat a call. Reads only the bytes of both.
+bool sameBytes(const char *a, const char *b, std::size_t length)
+{
+    if (length > 16)
+        return std::memcmp(a, b, length) == 0;
+    if (length >= 8) {
+        std::uint64_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + length - 8, 8);
+        std::memcpy(&b1, b + length - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (length >= 4) {
+        std::uint32_t a0, b0, a1, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + length - 4, 4);
+        std::memcpy(&b1, b + length - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    for (std::size_t i = 0; i < length; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
 }
 
 bool equalsAnyCase(const char *a, const char *b)
@@ -143,11 +176,10 @@ public:
             const std::string &name = m_names[std::size_t(index)];
             if (name.size() == length) {
                 if (prefix.empty()) {
-                    if (std::memcmp(name.data(), local.data(), length) == 0)
+                    if (sameBytes(name.data(), local.data(), length))
                         return index;
-                } else if (std::memcmp(name.data(), prefix.data(), prefix.size()) == 0 &&
-                           name[prefix.size()] == '_' &&
-                           std::memcmp(name.data() + prefix.size() + 1, local.data(), local.size()) == 0) {
+                } else if (sameBytes(name.data(), prefix.data(), prefix.size()) && name[prefix.size()] == '_' &&
+                           sameBytes(name.data() + prefix.size() + 1, local.data(), local.size())) {
                     return index;
                 }
             }
@@ -188,7 +220,7 @@ public:
     // Gives back the room the texts did not take; the records keep the block alive.
     void finish() { m_block->shrink(); }
 
-    // The first problem found on the way: a malformed name, or a text that is not UTF-8.
+    // The first malformed name found on the way.
     [[nodiscard]] const std::optional<QString> &problem() const { return m_problem; }
 
     // Declarations of an element are in scope before its own name is resolved. The attributes'
@@ -343,7 +375,12 @@ public:
         if (ownIndex >= 0 && properties[std::size_t(ownIndex)].kind == PropertyKind::Text)
             fillOwnText(*record, ownIndex, element, claim);
 
-        QVarLengthArray<std::pair<int, QList<Value>>, 2> collections;
+        // A collection's entries are gathered here first, so that its list is made once at its size.
+        struct Gathered {
+            int index;
+            QVarLengthArray<Value, 4> values;
+        };
+        QVarLengthArray<Gathered, 2> collections;
         for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
             if (child.type() != pugi::node_element)
                 continue;
@@ -373,16 +410,16 @@ public:
                 break;
             case PropertyKind::Collection: {
                 auto it = std::find_if(collections.begin(), collections.end(),
-                                       [index](const auto &c) { return c.first == index; });
+                                       [index](const Gathered &c) { return c.index == index; });
                 if (it == collections.end()) {
-                    collections.append({index, QList<Value>()});
+                    collections.append(Gathered{index, {}});
                     it = collections.end() - 1;
                 }
                 if (!property.recordClass) {
-                    it->second.append(Value(plainText(textContent(child))));
+                    it->values.append(Value(plainText(textContent(child))));
                 } else if (depth < MaxRecordDepth) {
                     if (RecordPtr inner = fill(child, childName, *property.recordClass, depth + 1))
-                        it->second.append(Value(std::move(inner)));
+                        it->values.append(Value(std::move(inner)));
                 } else {
                     checkBelow(child);
                 }
@@ -392,9 +429,14 @@ public:
             pop(pushed);
         }
         // A collection made here is what the setter would make of the plain array.
-        for (auto &[index, values] : collections)
+        for (Gathered &gathered : collections) {
+            QList<Value> values;
+            values.reserve(gathered.values.size());
+            for (Value &value : gathered.values)
+                values.append(std::move(value));
             record->setPropertyValue(
-                index, Value(std::make_shared<collections::ArrayCollection>(std::move(values))));
+                gathered.index, Value(std::make_shared<collections::ArrayCollection>(std::move(values))));
+        }
         return record;
     }
 
@@ -496,10 +538,6 @@ private:
 
     void setText(valueobjects::IValueObject &record, int index, std::string_view text)
     {
-        if (!isValidUtf8(text.data(), text.size())) {
-            notUtf8();
-            return;
-        }
         if (text.size() < valueobjects::TextBlock::MaxSize && m_block->fits(text.size()))
             record.setPropertyText(
                 index, {m_block, m_block->append(text.data(), text.size()), std::uint32_t(text.size())});
@@ -508,19 +546,9 @@ private:
     }
 
     // A text that does not go into the block.
-    QString plainText(std::string_view text)
+    static QString plainText(std::string_view text)
     {
-        if (!isValidUtf8(text.data(), text.size())) {
-            notUtf8();
-            return {};
-        }
         return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    }
-
-    void notUtf8()
-    {
-        if (!m_problem)
-            m_problem = QStringLiteral("The reply holds text that is not valid UTF-8");
     }
 
     struct Declaration {
@@ -542,11 +570,12 @@ private:
     [[nodiscard]] ResolvedName resolvePrefixed(std::string_view whole, const char *colon) const
     {
         const auto at = std::size_t(colon - whole.data());
-        const std::string_view prefix = whole.substr(0, at);
         const std::string_view local = whole.substr(at + 1);
-        for (auto i = m_scope.size(); i-- > 0;)
-            if (m_scope[i].prefix == prefix)
+        for (auto i = m_scope.size(); i-- > 0;) {
+            const std::string &prefix = m_scope[i].prefix;
+            if (prefix.size() == at && sameBytes(prefix.data(), whole.data(), at))
                 return {m_scope[i].ns, local};
+        }
         return {OtherNamespace, local}; // unbound, or "xml"
     }
 
@@ -571,6 +600,36 @@ private:
     std::optional<QString> m_problem;
     QVarLengthArray<std::pair<const RecordClass *, const XmlReplyFilter::ClassLookup *>, 8> m_recent;
 };
+
+// pugixml is given UTF-8 alone, which it parses in place: a reply in any other encoding is
+// decoded into UTF-8 first (its declaration then names what it was). A reply that cannot be
+// decoded as it says is answered with the problem.
+std::optional<QString> decodeToUtf8(QByteArray &buffer)
+{
+    std::size_t mark = 0;
+    std::optional<QStringDecoder> decoder;
+    qsizetype unit = 1;
+    if (const auto wide = wideEncoding(buffer.constData(), std::size_t(buffer.size()), mark)) {
+        decoder.emplace(*wide, QStringConverter::Flag::Stateless);
+        unit = *wide == QStringConverter::Utf32LE || *wide == QStringConverter::Utf32BE ? 4 : 2;
+    } else if (const std::optional<QByteArray> declared =
+                   declaredEncoding(buffer.constData(), std::size_t(buffer.size()));
+               declared && !readAsUtf8(*declared)) {
+        decoder.emplace(declared->constData(), QStringConverter::Flag::Stateless);
+        if (!decoder->isValid())
+            return QStringLiteral("The reply's encoding %1 is not known").arg(QString::fromLatin1(*declared));
+    }
+    if (!decoder)
+        return std::nullopt;
+    // Qt's own UTF-16 and UTF-32 decoders let a lone surrogate, a value past U+10FFFF and a cut
+    // last unit through without an error; the text and the length show them.
+    const QByteArrayView bytes = QByteArrayView(buffer).sliced(qsizetype(mark));
+    const QString text = decoder->decode(bytes);
+    if (decoder->hasError() || !text.isValidUtf16() || bytes.size() % unit != 0)
+        return QStringLiteral("The reply is not valid %1").arg(QString::fromLatin1(decoder->name()));
+    buffer = text.toUtf8();
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -614,31 +673,14 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
     if (buffer.isEmpty())
         return fail(FaultCode::NotXml, QStringLiteral("The reply is empty"));
 
-    // pugixml reads UTF-8, UTF-16 and UTF-32; a reply in any other encoding is decoded first,
-    // and then read as the UTF-8 it has become, whatever its declaration says.
-    pugi::xml_encoding encoding = pugi::encoding_auto;
-    if (const std::optional<QByteArray> declared =
-            declaredEncoding(buffer.constData(), std::size_t(buffer.size()));
-        declared && !readAsUtf8(*declared)) {
-        QStringDecoder decoder(declared->constData(), QStringConverter::Flag::Stateless);
-        if (!decoder.isValid())
-            return fail(
-                FaultCode::NotXml,
-                QStringLiteral("The reply's encoding %1 is not known").arg(QString::fromLatin1(*declared)));
-        const QString text = decoder.decode(buffer);
-        if (decoder.hasError())
-            return fail(FaultCode::NotXml,
-                        QStringLiteral("The reply is not valid %1").arg(QString::fromLatin1(*declared)));
-        buffer = text.toUtf8();
-        encoding = pugi::encoding_utf8;
-    }
-
-    if (std::optional<QString> problem = nullCharacterProblem(buffer.constData(), std::size_t(buffer.size())))
+    if (std::optional<QString> problem = decodeToUtf8(buffer))
+        return fail(FaultCode::NotXml, std::move(*problem));
+    if (std::optional<QString> problem = utf8Problem(buffer.constData(), std::size_t(buffer.size())))
         return fail(FaultCode::NotXml, std::move(*problem));
 
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()), ParseOptions, encoding);
+        document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return fail(FaultCode::NotXml, QStringLiteral("The reply is not well-formed XML: %1 at byte %2")
                                            .arg(QString::fromUtf8(parsed.description()))

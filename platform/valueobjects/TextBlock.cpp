@@ -16,7 +16,7 @@ TextBlock::TextBlock(QByteArray &&reply) : m_reply(std::move(reply)), m_sizeHint
     // Offsets are 32 bits: a reply of more than MaxSize keeps its room up to there.
     const auto room = std::min(std::size_t(m_reply.size()), MaxSize);
     if (room > 0) {
-        m_reply.data(); // own the bytes before texts are moved into them
+        m_replyData = m_reply.data(); // own the bytes before texts are moved into them
         m_replyEnd = std::uint32_t(room);
         m_replyOpen = true;
     }
@@ -40,18 +40,12 @@ const char *TextBlock::at(std::uint32_t offset) const
     return chunk.data + (offset - chunk.base);
 }
 
-std::uint32_t TextBlock::append(const char *data, std::size_t size)
+std::uint32_t TextBlock::appendElsewhere(const char *data, std::size_t size)
 {
     const std::uint32_t offset = m_end;
     if (size == 0)
-        return offset;
+        return offset; // an empty text takes no room
     if (m_replyOpen) {
-        if (size <= m_replyEnd - m_end) {
-            // The text may overlap its new place: it only ever moves down.
-            std::memmove(m_reply.data() + offset, data, size);
-            m_end += std::uint32_t(size);
-            return offset;
-        }
         // The texts after this one go into chunks, which start where the reply's texts end.
         m_replyOpen = false;
         m_replyEnd = m_end;
@@ -78,6 +72,7 @@ void TextBlock::shrink()
         m_replyOpen = false;
         m_replyEnd = m_end;
     }
+    m_replyData = nullptr;
     if (std::size_t(m_reply.size()) > m_replyEnd) {
         // In place: a large reply's pages past its texts go back to the system.
         m_reply.resize(qsizetype(m_replyEnd));

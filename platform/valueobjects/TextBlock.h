@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -40,7 +41,18 @@ public:
     [[nodiscard]] bool fits(std::size_t size) const { return size <= MaxSize - m_end; }
     // Appends the bytes and answers their offset; the caller checked fits(). An empty text takes
     // no room.
-    std::uint32_t append(const char *data, std::size_t size);
+    std::uint32_t append(const char *data, std::size_t size)
+    {
+        // Inline for the common case, a text that goes into the reply's bytes. The text may
+        // overlap its new place: it only ever moves down.
+        if (m_replyOpen && size <= m_replyEnd - m_end) {
+            const std::uint32_t offset = m_end;
+            std::memmove(m_replyData + offset, data, size);
+            m_end += std::uint32_t(size);
+            return offset;
+        }
+        return appendElsewhere(data, size);
+    }
     // Gives back what the reply's bytes and the last chunk hold beyond the texts.
     void shrink();
 
@@ -60,7 +72,10 @@ private:
         char *data;
     };
 
+    std::uint32_t appendElsewhere(const char *data, std::size_t size);
+
     QByteArray m_reply;           // the texts at offsets below m_replyEnd
+    char *m_replyData = nullptr;  // its bytes, while texts go there
     std::uint32_t m_replyEnd = 0; // where the reply's room ends (chunks start there)
     bool m_replyOpen = false;     // whether texts still go into the reply's room
     std::vector<Chunk> m_chunks;
