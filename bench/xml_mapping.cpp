@@ -299,8 +299,8 @@ void BM_PugixmlParseAndOutsideWalk(benchmark::State &state)
 
 // One whole round of each, from a copy of the feed's bytes to everything freed. Kept out of line, so
 // that callgrind gives each its own inclusive count (see the README).
-[[gnu::noinline]] bool mapOnce(const QByteArray &source, const XmlReplyFilter &filter, const ElementPath &path,
-                               int items)
+[[gnu::noinline]] bool mapOnce(const QByteArray &source, const XmlReplyFilter &filter,
+                               const ElementPath &path, int items)
 {
     QByteArray buffer(source.constData(), source.size());
     const XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
@@ -354,7 +354,7 @@ void BM_MappingAgainstWalks(benchmark::State &state)
             !timed(outside, outsideFaults, [&] { return outsideWalkOnce(source); }))
             state.SkipWithError("mapping or parse failed");
     }
-    const double rounds = double(state.iterations());
+    const auto rounds = double(state.iterations());
     state.counters["map_ms"] = 1000 * mapped.count() / rounds;
     state.counters["project_walk_ms"] = 1000 * project.count() / rounds;
     state.counters["outside_walk_ms"] = 1000 * outside.count() / rounds;

@@ -6,5 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, nullptr, &TwitterPlayerItem::staticRecordClass());
+    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, nullptr,
+                                 &TwitterPlayerItem::staticRecordClass());
 }

@@ -208,8 +208,8 @@ const unsigned char *nextNonAscii(const unsigned char *p, const unsigned char *e
         return _mm_cmpgt_epi8(one, _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
     };
     for (; end - p >= 64; p += 64) {
-        const __m128i any = _mm_or_si128(_mm_or_si128(below(p), below(p + 16)),
-                                         _mm_or_si128(below(p + 32), below(p + 48)));
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(below(p), below(p + 16)), _mm_or_si128(below(p + 32), below(p + 48)));
         if (_mm_movemask_epi8(any))
             break;
     }
@@ -241,7 +241,8 @@ std::optional<QString> utf8Problem(const char *data, std::size_t size)
         return std::nullopt;
     const Units units{begin, size, 1, false};
     if (const std::optional<std::size_t> i = badReference(units))
-        return QStringLiteral("The reply refers to a character that XML cannot hold at byte %1").arg(qint64(*i));
+        return QStringLiteral("The reply refers to a character that XML cannot hold at byte %1")
+            .arg(qint64(*i));
     return std::nullopt;
 }
 

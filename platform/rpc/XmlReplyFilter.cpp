@@ -178,7 +178,8 @@ public:
                 if (prefix.empty()) {
                     if (sameBytes(name.data(), local.data(), length))
                         return index;
-                } else if (sameBytes(name.data(), prefix.data(), prefix.size()) && name[prefix.size()] == '_' &&
+                } else if (sameBytes(name.data(), prefix.data(), prefix.size()) &&
+                           name[prefix.size()] == '_' &&
                            sameBytes(name.data() + prefix.size() + 1, local.data(), local.size())) {
                     return index;
                 }
@@ -679,8 +680,8 @@ XmlMapping XmlReplyFilter::deserialize(QByteArray &buffer, const ElementPath &pa
         return fail(FaultCode::NotXml, std::move(*problem));
 
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
+        buffer.data(), std::size_t(buffer.size()), ParseOptions, pugi::encoding_utf8);
     if (!parsed)
         return fail(FaultCode::NotXml, QStringLiteral("The reply is not well-formed XML: %1 at byte %2")
                                            .arg(QString::fromUtf8(parsed.description()))

@@ -66,7 +66,7 @@ Value firstRecordsValue(const XmlMapping &m, const QString &property)
         const int index = record->recordClass().indexOf(steps[i]);
         if (index < 0)
             return {};
-        const Value value = record->propertyValue(index);
+        Value value = record->propertyValue(index);
         if (i == steps.size() - 1)
             return value;
         record = value.record();
@@ -149,19 +149,21 @@ TEST(FeedTexts, BlanksBetweenPiecesOfACategoryStay)
 
 QByteArray declared(const char *encoding, const QByteArray &title)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>\n<rss><channel><item><title>" +
+    return QByteArray(R"(<?xml version="1.0" encoding=")") + encoding + "\"?>\n<rss><channel><item><title>" +
            title + "</title></item></channel></rss>";
 }
 
 // A reply in UTF-16 or UTF-32, from its first bytes: with a byte-order mark or without.
 QByteArray wide(const QString &xml, QStringConverter::Encoding encoding, bool mark)
 {
-    QStringEncoder encoder(encoding, mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    QStringEncoder encoder(encoding,
+                           mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder.encode(xml);
 }
 
-const QString WideFeed = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><rss><channel><item>"
-                                        "<title>Kingsbridge \u00e9 \U0001F3C6</title></item></channel></rss>");
+const QString WideFeed =
+    QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><rss><channel><item>"
+                   "<title>Kingsbridge \u00e9 \U0001F3C6</title></item></channel></rss>");
 const QString WideTitle = QStringLiteral("Kingsbridge \u00e9 \U0001F3C6");
 
 // A declared encoding is decoded as declared.
@@ -181,14 +183,15 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("caf\u00e9")},
         TextCase{"an entity in windows-1252", declared("windows-1252", "&#x20AC;&amp;\x80"), u"title",
                  QStringLiteral("\u20ac&\u20ac")},
-        TextCase{"UTF-16 little-endian with a mark", wide(WideFeed, QStringConverter::Utf16LE, true), u"title",
-                 WideTitle},
-        TextCase{"UTF-16 big-endian without a mark", wide(WideFeed, QStringConverter::Utf16BE, false), u"title",
-                 WideTitle},
-        TextCase{"UTF-32 little-endian with a mark", wide(WideFeed, QStringConverter::Utf32LE, true), u"title",
-                 WideTitle},
+        TextCase{"UTF-16 little-endian with a mark", wide(WideFeed, QStringConverter::Utf16LE, true),
+                 u"title", WideTitle},
+        TextCase{"UTF-16 big-endian without a mark", wide(WideFeed, QStringConverter::Utf16BE, false),
+                 u"title", WideTitle},
+        TextCase{"UTF-32 little-endian with a mark", wide(WideFeed, QStringConverter::Utf32LE, true),
+                 u"title", WideTitle},
         TextCase{"a UTF-8 mark before a declaration of another encoding",
-                 "\xef\xbb\xbf" + declared("windows-1252", "caf\xc3\xa9"), u"title", QStringLiteral("caf\u00e9")}),
+                 "\xef\xbb\xbf" + declared("windows-1252", "caf\xc3\xa9"), u"title",
+                 QStringLiteral("caf\u00e9")}),
     [](const auto &info) { return testName(info.param.name); });
 
 // Feeds write the podcast namespace's URI with other capitals; it is the same namespace.
@@ -258,12 +261,14 @@ TEST(FeedTexts, UndecodableRepliesAreFaults)
          "<rss><channel><item><title>&#x110000;</title></item></channel></rss>"},
         {"a surrogate in a category",
          "<rss><channel><item><category>&#xDFFF;</category></item></channel></rss>"},
-        {"a reference that wraps around", "<rss><channel><item><title>&#x100000041;</title></item></channel></rss>"},
+        {"a reference that wraps around",
+         "<rss><channel><item><title>&#x100000041;</title></item></channel></rss>"},
         {"a lone surrogate in UTF-16", QByteArray("\xff\xfe<\0r\0>\0\x00\xd8<\0/\0r\0>\0", 18)},
         {"a cut last unit in UTF-16", QByteArray("\xff\xfe<\0r\0/\0>", 9)},
-        {"past U+10FFFF in UTF-32", QByteArray("\xff\xfe\0\0<\0\0\0r\0\0\0>\0\0\0\0\0\x11\0<\0\0\0/\0\0\0r\0\0\0>"
-                                              "\0\0\0",
-                                              36)},
+        {"past U+10FFFF in UTF-32",
+         QByteArray("\xff\xfe\0\0<\0\0\0r\0\0\0>\0\0\0\0\0\x11\0<\0\0\0/\0\0\0r\0\0\0>"
+                    "\0\0\0",
+                    36)},
         {"a NUL in windows-1252", declared("windows-1252", QByteArray("a\0b", 3))},
     };
     for (const auto &[name, xml] : cases) {
