@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "picture_gate_seeds.h"
 
 #include <QCoreApplication>
 
@@ -37,7 +38,7 @@ QByteArray repeated(const QByteArray &piece, qsizetype count)
     return out;
 }
 
-constexpr qsizetype EightMiB = 8 * 1024 * 1024;
+constexpr qsizetype EightMiB = qsizetype(8) * 1024 * 1024;
 
 QList<QPair<QByteArray, QByteArray>> xmlSeeds()
 {
@@ -113,6 +114,8 @@ QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
         return httpSeeds();
     if (kind == "text")
         return textSeeds();
+    if (kind == "picture")
+        return pictureSeeds();
     return {};
 }
 
