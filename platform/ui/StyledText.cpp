@@ -1,5 +1,7 @@
 #include "platform/ui/StyledText.h"
 
+#include "platform/text/DescriptionReducer.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -44,11 +46,16 @@ StyledText::StyledText(QWidget *parent) : QTextEdit(parent)
 
 void StyledText::setHtmlFragment(const QString &html)
 {
+    // Qt's importer costs far more than the text is worth on tables, deep lists and unclosed
+    // elements, and reads what some elements name: it is given only the few elements shown.
+    const text::ReducedDescription reduced = text::reduceDescription(html);
+    m_refused += reduced.droppedResources;
     // Parsed into a document that is never laid out, so that nothing is drawn from it yet: Qt's
     // image handler, when a refused image comes to be drawn, reads the file itself. Images are
-    // therefore taken out before the text reaches the shown document.
+    // therefore taken out before the text reaches the shown document (the reduction leaves none;
+    // this holds whatever it keeps).
     ClosedDocument parsed;
-    parsed.setHtml(html);
+    parsed.setHtml(reduced.html);
     m_refused += parsed.refused;
     std::vector<std::pair<int, int>> images;
     for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
