@@ -2,7 +2,8 @@
 
 #include "valueObjects/Item.h"
 
-#include <QLabel>
+#include "platform/ui/FittedLabel.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -11,11 +12,10 @@ using namespace platform;
 
 namespace {
 
-QLabel *plainLabel(const char16_t *name, const QString &style, QWidget *parent)
+ui::FittedLabel *plainLabel(const char16_t *name, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::FittedLabel(parent);
     label->setObjectName(QString::fromUtf16(name));
-    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
 }

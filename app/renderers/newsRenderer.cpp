@@ -2,10 +2,10 @@
 
 #include "valueObjects/Item.h"
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/RowBackdrop.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -38,10 +38,9 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
     auto *row = new QHBoxLayout(m_theContentGroup);
     row->setContentsMargins(0, 0, 0, 0);
 
-    m_lbTitle = new QLabel(m_theContentGroup);
+    m_lbTitle = new platform::ui::FittedLabel(m_theContentGroup);
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
     m_lbTitle->setWordWrap(true);
-    m_lbTitle->setTextFormat(Qt::PlainText);
     m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont titleFont = font();
     titleFont.setBold(true);
@@ -53,13 +52,11 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
     auto *column = new QVBoxLayout(meta);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_lbSource = new QLabel(meta);
+    m_lbSource = new platform::ui::FittedLabel(meta);
     m_lbSource->setObjectName(QStringLiteral("lbSource"));
-    m_lbSource->setTextFormat(Qt::PlainText);
     m_lbSource->setStyleSheet(QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"));
-    m_lbDate = new QLabel(meta);
+    m_lbDate = new platform::ui::FittedLabel(meta);
     m_lbDate->setObjectName(QStringLiteral("lbDate"));
-    m_lbDate->setTextFormat(Qt::PlainText);
     m_lbDate->setStyleSheet(QStringLiteral("color: #b8c4d0; font-size: 11px;"));
     column->addWidget(m_lbSource);
     column->addWidget(m_lbDate);

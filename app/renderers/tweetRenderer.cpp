@@ -8,7 +8,9 @@
 
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/CallOut.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/List.h"
+#include "platform/ui/PlainToolTip.h"
 #include "platform/ui/RowBackdrop.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/UrlImage.h"
@@ -17,7 +19,6 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -27,7 +28,7 @@ using namespace platform;
 
 namespace {
 
-// A row of the call-out's list: the tag's description, as plain text.
+// A row of the call-out's list: the tag's description, as plain text on one line, elided.
 class TagRow : public ui::ItemRenderer {
 public:
     TagRow()
@@ -35,10 +36,10 @@ public:
         setAutoDrawBackground(false);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 0, 10, 0);
-        m_label = new QLabel(this);
+        m_label = new ui::FittedLabel(this);
         m_label->setObjectName(QStringLiteral("lbTag"));
-        m_label->setTextFormat(Qt::PlainText);
         m_label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 14px;"));
+        m_label->setMinimumWidth(20);
         layout->addWidget(m_label);
     }
     [[nodiscard]] QSize sizeHint() const override { return {240, tweetRenderer::TagRowHeight}; }
@@ -47,8 +48,8 @@ protected:
     void dataChange() override
     {
         const QString text = data().text().value_or(QString());
-        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, width() - 20)));
-        m_label->setToolTip(text);
+        m_label->setText(text);
+        m_label->setToolTip(ui::plainToolTip(text));
     }
     void paintEvent(QPaintEvent *) override
     {
@@ -57,14 +58,13 @@ protected:
     }
 
 private:
-    QLabel *m_label;
+    ui::FittedLabel *m_label;
 };
 
-QLabel *plainLabel(const QString &name, const QString &style, QWidget *parent)
+ui::FittedLabel *plainLabel(const QString &name, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::FittedLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
 }

@@ -2,7 +2,7 @@
 
 #include "valueObjects/Video.h"
 
-#include "platform/ui/PlainLabel.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/UrlImage.h"
 
 #include <QFrame>
@@ -38,7 +38,7 @@ videoPlayerRenderer::videoPlayerRenderer(ui::ImageCache *images, QWidget *parent
     m_theImage->setGeometry(QRect(QPoint(0, 0), ThumbnailBox));
     m_theImage->setCornerRadius(5);
 
-    m_lbTitle = new ui::PlainLabel(m_myContentGroup);
+    m_lbTitle = new ui::FittedLabel(m_myContentGroup);
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
     m_lbTitle->setWordWrap(true);
     m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
