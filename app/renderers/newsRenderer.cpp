@@ -2,6 +2,7 @@
 
 #include "valueObjects/Item.h"
 
+#include "platform/text/TextCut.h"
 #include "platform/ui/FittedLabel.h"
 #include "platform/ui/RowBackdrop.h"
 
@@ -22,7 +23,13 @@ QRectF cardRect(const QRect &row)
 
 bool startsAt(const QString &text, qsizetype i, QStringView what)
 {
-    return QStringView(text).mid(i).startsWith(what);
+    if (text.size() - i < what.size())
+        return false;
+    for (qsizetype k = 0; k < what.size(); ++k) {
+        if (text.at(i + k) != what[k])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -87,7 +94,13 @@ QString newsRenderer::myHtmlDecode(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
         const Fragment *found = nullptr;
+        // Only a fragment's first character starts a search: a title of any length costs about
+        // one look per character.
+        const QChar c = text.at(i);
+        const bool mayStart = c == u'&' || c == u'#' || c == u'a' || c == u'q';
         for (const Fragment &f : Fragments) {
+            if (!mayStart)
+                break;
             if (startsAt(text, i, f.pattern) && (!f.bare || i == 0 || !text.at(i - 1).isLetterOrNumber())) {
                 found = &f;
                 break;
@@ -107,7 +120,11 @@ QString newsRenderer::myHtmlDecode(const QString &text)
 void newsRenderer::itemrenderer1_dataChangeHandler()
 {
     const auto item = std::dynamic_pointer_cast<Item>(data().record());
-    m_lbTitle->setText(item ? myHtmlDecode(item->title().value_or(QString())) : QString());
+    // Far more than a row of any screen shows: a title of any length is decoded in bounded time.
+    constexpr qsizetype MaxTitleDecoded = 65536;
+    m_lbTitle->setText(item ? myHtmlDecode(platform::text::cutAtCharacter(item->title().value_or(QString()),
+                                                                          MaxTitleDecoded))
+                            : QString());
     m_lbSource->setText(item ? item->description().value_or(QString()).toUpper() : QString());
     m_lbDate->setText(item ? item->pubDate().value_or(QString()) : QString());
 }

@@ -451,8 +451,9 @@ const bool registered = [] {
     const QList<hostile::TextCase> texts = hostile::longTexts();
     registerCases("description", BM_Description, descriptions);
     registerCases("before/description", BM_DescriptionBefore, descriptions, 1);
-    registerCases("label_wrapped", BM_LabelWrapped, texts);
-    registerCases("label_line", BM_LabelLine, texts);
+    // Each iteration pays the slow former path too.
+    registerCases("label_wrapped", BM_LabelWrapped, texts, 20);
+    registerCases("label_line", BM_LabelLine, texts, 20);
     registerCases("tweet_row", BM_TweetRow, texts);
     registerCases("call_out", BM_CallOut, texts);
     registerCases("news_row", BM_NewsRow, texts);
