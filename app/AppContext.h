@@ -13,7 +13,8 @@ class NetworkAccess;
 }
 namespace platform::web {
 class SystemBrowser;
-}
+class WebViewFactory;
+} // namespace platform::web
 namespace platform::extensions {
 class Adverts;
 class Analytics;
@@ -37,6 +38,8 @@ struct AppContext {
     platform::ui::ImageCache *images = nullptr;
     // Podcast audio; without one, episodes show but play nothing.
     platform::media::AudioBackend *audio = nullptr;
+    // The in-app web views of the story, forum and match-day screens; without one they show none.
+    platform::web::WebViewFactory *webViews = nullptr;
     // Either may be missing: the app then runs without adverts or without the rate prompt.
     platform::extensions::Adverts *adverts = nullptr;
     platform::extensions::RatePrompt *ratePrompt = nullptr;

@@ -33,6 +33,7 @@
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/SystemBrowser.h"
+#include "platform/web/WebEngineModule.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -50,8 +51,8 @@ QIcon tabIcon(const char16_t *name)
 
 } // namespace
 
-Corvane::Corvane(AppContext &context, QWidget *parent)
-    : ui::TabbedViewNavigatorApplication(parent), m_context(context)
+Corvane::Corvane(AppContext &context, QWidget *parent, ui::FrameOptions frame)
+    : ui::TabbedViewNavigatorApplication(parent, frame), m_context(context)
 {
     setWindowTitle(QStringLiteral("Corvane"));
 
@@ -200,6 +201,8 @@ int Corvane::main(int argc, char **argv)
     rpc::NetworkAccess network;
     network.setMaxReplySize(settings.maxReplySize);
     web::DesktopSystemBrowser browser;
+    // The web engine is loaded with the first web view.
+    web::ModuleWebViewFactory webViews;
     extensions::LocalAnalytics analytics;
     ui::ImageCache images(network);
     // The audio engine is loaded with the first sound.
@@ -210,6 +213,7 @@ int Corvane::main(int argc, char **argv)
     extensions::HouseAdverts adverts(settings.adsSupported);
     extensions::LocalRatePrompt ratePrompt;
     AppContext context{settings, &network, &browser, &analytics, &images, &audio};
+    context.webViews = &webViews;
     context.push = &push;
     context.launch = &launch;
     context.adverts = &adverts;

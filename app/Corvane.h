@@ -39,7 +39,8 @@ public:
         QStringLiteral("Unable to connect to the server. Please check that you have an internet connection.");
     static inline const QString NoConnectionTitle = QStringLiteral("No connection");
 
-    explicit Corvane(AppContext &context, QWidget *parent = nullptr);
+    explicit Corvane(AppContext &context, QWidget *parent = nullptr,
+                     platform::ui::FrameOptions frame = platform::ui::FrameOptions());
     ~Corvane() override;
 
     // The program: settings, the platform services, the window, the event loop.

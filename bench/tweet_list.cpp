@@ -130,7 +130,7 @@ void BM_TweetRowsScrollFrame(benchmark::State &state)
     context.settings = AppSettings::defaults();
     ui::List list;
     list.resize(Viewport);
-    list.setItemRendererFactory([&context] { return new tweetRenderer(context); });
+    list.setItemRendererFactory([&context] { return new tweetRenderer(context, [](const std::any &) {}); });
     list.setRowHeight(tweetRenderer::RowHeight);
     list.setDataProvider(tweetRecords());
     list.show();

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (size >= sizeof(double))
         std::memcpy(&n, data, sizeof n);
     const QString any = PlayPodcast::convertToHHMMSS(n);
-    fuzzsupport::check(any.size() >= 5 && any.size() <= 12, "any number of seconds formats within bounds");
+    // No upper bound on the hours, but a double has at most 305 digits of them.
+    fuzzsupport::check(any.size() >= 5 && any.size() <= 312, "any number of seconds formats within bounds");
+    if (std::isfinite(n) && std::abs(n) < 1e15)
+        fuzzsupport::check(any == (n <= -1 ? QStringLiteral("-") : QString()) +
+                                      PlayPodcast::convertToHHMMSS(std::floor(std::abs(n))),
+                           "a fraction is cut off and a minus stands before the size");
     return 0;
 }

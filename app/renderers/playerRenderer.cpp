@@ -1,10 +1,7 @@
 #include "renderers/playerRenderer.h"
 
 #include "AppContext.h"
-#include "ScreenClass.h"
-#include "StoryLink.h"
 #include "valueObjects/Player.h"
-#include "views/NewsStory.h"
 
 #include "platform/ui/FittedLabel.h"
 #include "platform/ui/List.h"
@@ -37,8 +34,8 @@ QFont pixelFont(const QFont &base, int pixels, bool bold)
 
 } // namespace
 
-playerRenderer::playerRenderer(AppContext &context, QWidget *parent)
-    : ui::ItemRenderer(parent), m_context(context)
+playerRenderer::playerRenderer(AppContext &context, OpenStory openStory, QWidget *parent)
+    : ui::ItemRenderer(parent), m_openStory(std::move(openStory))
 {
     // The row's rectangle is its only background: no selection or press highlight.
     setAutoDrawBackground(false);
@@ -143,7 +140,7 @@ void playerRenderer::label1_clickHandler()
         player->firstname(first->trimmed());
     // Rows draw no highlight; an entry left selected would not open on the next tap.
     list->setSelectedIndex(-1);
-    navigator->pushView(screenClass<NewsStory>(m_context), profile);
+    m_openStory(profile);
 }
 
 void playerRenderer::paintEvent(QPaintEvent *)

@@ -3,6 +3,8 @@
 // position and nationality, and the shirt number. A tap opens the player's profile page in the
 // story view of the squad tab.
 
+#include "StoryLink.h"
+
 #include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
 
@@ -20,7 +22,7 @@ class playerRenderer : public platform::ui::ItemRenderer {
 public:
     static constexpr int RowHeight = 140;
 
-    explicit playerRenderer(AppContext &context, QWidget *parent = nullptr);
+    playerRenderer(AppContext &context, OpenStory openStory, QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override { return {360, RowHeight}; }
 
     // The profile's title: first name, one blank and surname, trimmed at both ends; a missing
@@ -43,7 +45,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    AppContext &m_context;
+    OpenStory m_openStory;
     QWidget *m_label1; // the row's horizontal group: a tap on it opens the profile
     QFrame *m_bmpMask;
     platform::ui::UrlImage *m_theImage;

@@ -1,10 +1,8 @@
 #include "renderers/tweetRenderer.h"
 
 #include "AppContext.h"
-#include "ScreenClass.h"
 #include "valueObjects/Item.h"
 #include "valueObjects/TwitterPlayerItem.h"
-#include "views/NewsStory.h"
 
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/CallOut.h"
@@ -71,8 +69,8 @@ ui::FittedLabel *plainLabel(const QString &name, const QString &style, QWidget *
 
 } // namespace
 
-tweetRenderer::tweetRenderer(AppContext &context, QWidget *parent)
-    : ui::ItemRenderer(parent), m_context(context),
+tweetRenderer::tweetRenderer(AppContext &context, OpenStory openStory, QWidget *parent)
+    : ui::ItemRenderer(parent), m_context(context), m_openStory(std::move(openStory)),
       m_linkPrefix(tweettags::linkPrefix(context.settings.twitterWebAddress))
 {
     // The framed card is the row's look: no selection or press highlight.
@@ -196,7 +194,7 @@ void tweetRenderer::lsTags_clickHandler()
             item->link(tag.link);
             item->title(TwitterLinkTitle);
             m_theCallout->close();
-            view->navigator()->pushView(screenClass<NewsStory>(m_context), item);
+            m_openStory(item);
             return;
         }
     }

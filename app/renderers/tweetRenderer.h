@@ -4,6 +4,7 @@
 // lists the tweet's link tags ("Open tweet", bracket tags, mentions, web addresses); a tap on
 // a tag opens its link in the story view on the Twitter tab's own navigator.
 
+#include "StoryLink.h"
 #include "renderers/TweetTag.h"
 
 #include "platform/events/EventDispatcher.h"
@@ -27,7 +28,7 @@ public:
     static constexpr int TagRowHeight = 40;
     static inline const QString TwitterLinkTitle = QStringLiteral("Twitter Link");
 
-    explicit tweetRenderer(AppContext &context, QWidget *parent = nullptr);
+    tweetRenderer(AppContext &context, OpenStory openStory, QWidget *parent = nullptr);
     ~tweetRenderer() override;
     [[nodiscard]] QSize sizeHint() const override { return {360, RowHeight}; }
 
@@ -58,6 +59,7 @@ protected:
 
 private:
     AppContext &m_context;
+    OpenStory m_openStory;
     QString m_linkPrefix;
     QString m_title;
     std::optional<QString> m_description;

@@ -7,39 +7,17 @@
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/StageWebView.h"
 
-#include <QPainter>
 #include <QToolButton>
 
 using namespace platform;
 
 namespace {
 
-constexpr qreal DisabledOpacity = 0.35;
-
-// The images are white on the dark action bar, and the disabled copy Qt's style makes of a white
-// image is white too: a button with no page to go to would look as pressable as one with a page.
-QIcon historyIcon(const QString &path)
-{
-    const QImage image = platform::ui::builtInImage(path);
-    if (image.isNull())
-        return {};
-    QIcon icon(QPixmap::fromImage(image));
-    QImage dimmed(image.size(), QImage::Format_ARGB32_Premultiplied);
-    dimmed.setDevicePixelRatio(image.devicePixelRatio());
-    dimmed.fill(Qt::transparent);
-    QPainter painter(&dimmed);
-    painter.setOpacity(DisabledOpacity);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    icon.addPixmap(QPixmap::fromImage(dimmed), QIcon::Disabled);
-    return icon;
-}
-
 QToolButton *historyButton(const char16_t *image, const char16_t *name, const QString &tip, QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setObjectName(QString::fromUtf16(name));
-    button->setIcon(historyIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
+    button->setIcon(platform::ui::builtInIcon(QStringLiteral(":/buttons/") + QString::fromUtf16(image)));
     button->setIconSize(QSize(28, 28));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);

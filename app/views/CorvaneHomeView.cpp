@@ -27,10 +27,10 @@
 using namespace platform;
 
 CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
-    : ui::View(parent), m_context(context), m_newsByClub(std::make_unique<NewsByClub>(context.services())),
+    : ContentTab(context, QStringLiteral("Latest News"), parent),
+      m_newsByClub(std::make_unique<NewsByClub>(context.services())),
       m_getDataResult2(std::make_unique<rpc::CallResponder>())
 {
-    setTitle(QStringLiteral("Latest News"));
     // Kept whole (list, loaded stories, filter) when a story is pushed or another tab is shown.
     setDestructionPolicy(DestructionPolicy::Never);
 
@@ -49,29 +49,19 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
     m_biRefresh = strip.busy;
     m_liRefresh = strip.label;
 
-    m_lsNews = new ui::List(this);
-    m_lsNews->setObjectName(QStringLiteral("lsNews"));
-    m_lsNews->setItemRenderer<newsRenderer>();
-    m_lsNews->setRowHeight(newsRenderer::RowHeight);
+    m_lsNews = makeList(
+        QStringLiteral("lsNews"), [] { return new newsRenderer(); }, newsRenderer::RowHeight);
+    m_biLoading = makeBusyIndicator(true);
 
-    m_biLoading = new ui::BusyIndicator(this);
-    m_biLoading->setObjectName(QStringLiteral("biLoading"));
-    m_biLoading->setFixedSize(40, 40);
-
-    m_subscriptions +=
-        listen<rpc::ResultEvent>(*m_newsByClub, [this](const rpc::ResultEvent &e) { newsByClub_result(e); });
-    m_subscriptions +=
-        listen<rpc::FaultEvent>(*m_newsByClub, [this](const rpc::FaultEvent &e) { newsByClub_fault(e); });
+    m_subscriptions += onResult(*m_newsByClub, [this](const rpc::ResultEvent &e) { newsByClub_result(e); });
+    m_subscriptions += onFault(*m_newsByClub, [this](const rpc::FaultEvent &e) { newsByClub_fault(e); });
     m_subscriptions += listen<ui::IndexChangeEvent>(
         *m_dlFilter, [this](const ui::IndexChangeEvent &) { dlFilter_changeHandler(); });
-    m_subscriptions += listen<ui::IndexChangeEvent>(
-        *m_lsNews, [this](const ui::IndexChangeEvent &e) { lsNews_changeHandler(e.newIndex()); });
-    m_subscriptions +=
-        listen<ui::MouseUpEvent>(*m_lsNews, [this](const ui::MouseUpEvent &) { lsNews_mouseUpHandler(); });
+    m_subscriptions += onSelection(*m_lsNews, [this](int newIndex) { lsNews_changeHandler(newIndex); });
+    m_subscriptions += onRelease(*m_lsNews, [this] { lsNews_mouseUpHandler(); });
     m_subscriptions += listenProperty(context.clubConfig, ClubConfig::TheConfigProperty,
                                       [this](const PropertyChangeEvent &) { clubConfig_changeHandler(); });
-    m_subscriptions += listen<ui::CreationCompleteEvent>(
-        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+    m_subscriptions += onCreationComplete([this] { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -95,14 +85,12 @@ void CorvaneHomeView::newsRSS_resultHandler(const rpc::ResultEvent &event)
     // Only the answer to the latest request is shown; an older one changes nothing.
     if (!m_getDataResult2->isLatest(event.token()))
         return;
-    CollectionPtr delivered = m_getDataResult2->lastResult().collection();
-    m_newsSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
+    m_newsSource = deliveredRows(*m_getDataResult2);
     if (m_stripHeight > 0) {
         _refreshing = false;
         closeStrip();
     }
-    if (delivered)
-        tagStories();
+    tagStories();
     m_biLoading->hide();
     m_lsNews->setDataProvider(m_newsSource);
     fillFilter();
@@ -246,7 +234,5 @@ void CorvaneHomeView::layoutContent()
     m_gpRefresh->setVisible(m_stripInLayout && m_stripHeight > 0);
     const int top = m_stripHeight + filterHeight + FilterTop;
     m_lsNews->setGeometry(0, top, width(), std::max(0, height() - top));
-    m_biLoading->move((width() - m_biLoading->width()) / 2,
-                      top + (height() - top - m_biLoading->height()) / 3);
-    m_biLoading->raise();
+    placeBusyIndicator(*m_biLoading, top);
 }

@@ -4,8 +4,7 @@
 
 #include "views/RefreshStrip.h"
 
-#include "platform/events/Value.h"
-#include "platform/ui/View.h"
+#include "views/ContentTab.h"
 
 #include <memory>
 #include <optional>
@@ -14,22 +13,14 @@ namespace platform {
 class Event;
 class PropertyChangeEvent;
 } // namespace platform
-namespace platform::rpc {
-class CallResponder;
-class FaultEvent;
-class ResultEvent;
-} // namespace platform::rpc
 namespace platform::ui {
-class BusyIndicator;
 class DropDownList;
-class List;
-} // namespace platform::ui
+}
 class QLabel;
 class Item;
 class NewsByClub;
-struct AppContext;
 
-class CorvaneHomeView : public platform::ui::View {
+class CorvaneHomeView : public ContentTab {
     Q_OBJECT
 public:
     static constexpr int MaxStripHeight = 40;
@@ -83,7 +74,6 @@ private:
     void closeStrip();
     void layoutContent();
 
-    AppContext &m_context;
     platform::ui::List *m_lsNews;
     platform::ui::DropDownList *m_dlFilter;
     QWidget *m_gpRefresh;

@@ -7,39 +7,27 @@
 #include "valueObjects/Item.h"
 #include "views/PlayPodcast.h"
 
-#include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
-#include "platform/ui/UiEvents.h"
 #include "platform/ui/ViewNavigator.h"
 
 using namespace platform;
 
 CorvanePodcasts::CorvanePodcasts(AppContext &context, QWidget *parent)
-    : ui::View(parent), m_context(context),
+    : ContentTab(context, Title, parent),
       m_podcastService(std::make_unique<Podcastbyclub>(context.services())),
       m_getDataResult(std::make_unique<rpc::CallResponder>())
 {
-    setTitle(Title);
-
-    m_lsPodcasts = new ui::List(this);
-    m_lsPodcasts->setObjectName(QStringLiteral("lsPodcasts"));
-    m_lsPodcasts->setItemRenderer<PodcastRenderer>();
-    m_lsPodcasts->setRowHeight(PodcastRenderer::RowHeight);
-
-    m_biLoading = new ui::BusyIndicator(this);
-    m_biLoading->setObjectName(QStringLiteral("biLoading"));
-    m_biLoading->setFixedSize(40, 40);
-    m_biLoading->hide();
+    m_lsPodcasts = makeList(
+        QStringLiteral("lsPodcasts"), [] { return new PodcastRenderer(); }, PodcastRenderer::RowHeight);
+    m_biLoading = makeBusyIndicator(false);
 
     // No fault handler: a failed request leaves the busy indicator and the empty list.
-    m_subscriptions += listen<rpc::ResultEvent>(
-        *m_podcastService, [this](const rpc::ResultEvent &e) { podcastService_result(e); });
-    m_subscriptions += listen<ui::IndexChangeEvent>(
-        *m_lsPodcasts, [this](const ui::IndexChangeEvent &e) { lsPodcasts_change(e.newIndex()); });
     m_subscriptions +=
-        listen<ui::CreationCompleteEvent>(*this, [this](const ui::CreationCompleteEvent &) { getData(); });
+        onResult(*m_podcastService, [this](const rpc::ResultEvent &e) { podcastService_result(e); });
+    m_subscriptions += onSelection(*m_lsPodcasts, [this](int newIndex) { lsPodcasts_change(newIndex); });
+    m_subscriptions += onCreationComplete([this] { getData(); });
 
     layoutContent();
 }
@@ -50,15 +38,13 @@ CorvanePodcasts::~CorvanePodcasts() = default;
 void CorvanePodcasts::getData()
 {
     m_getDataResult->token(m_podcastService->getData(QString::number(ClubConfig::ClubServerId)));
-    m_biLoading->show();
-    m_biLoading->raise();
+    showBusy(*m_biLoading);
 }
 
 void CorvanePodcasts::kilnside_resultHandler(const rpc::ResultEvent &)
 {
     m_biLoading->hide();
-    CollectionPtr episodes = m_getDataResult->lastResult().collection();
-    m_lsPodcasts->setDataProvider(episodes ? episodes : std::make_shared<collections::ArrayCollection>());
+    m_lsPodcasts->setDataProvider(deliveredRows(*m_getDataResult));
 }
 
 void CorvanePodcasts::list1_changeHandler(int newIndex)
@@ -82,6 +68,5 @@ void CorvanePodcasts::resizeEvent(QResizeEvent *e)
 void CorvanePodcasts::layoutContent()
 {
     m_lsPodcasts->setGeometry(0, 8, width(), std::max(0, height() - 8));
-    m_biLoading->move((width() - m_biLoading->width()) / 2, (height() - m_biLoading->height()) / 3);
-    m_biLoading->raise();
+    placeBusyIndicator(*m_biLoading);
 }

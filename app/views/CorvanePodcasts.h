@@ -3,23 +3,13 @@
 // the podcast feed, and a tap that opens the player for that very episode. Made afresh each time
 // it is shown; its request goes with it.
 
-#include "platform/events/EventDispatcher.h"
-#include "platform/ui/View.h"
+#include "views/ContentTab.h"
 
 #include <memory>
 
-namespace platform::rpc {
-class CallResponder;
-class ResultEvent;
-} // namespace platform::rpc
-namespace platform::ui {
-class BusyIndicator;
-class List;
-} // namespace platform::ui
 class Podcastbyclub;
-struct AppContext;
 
-class CorvanePodcasts : public platform::ui::View {
+class CorvanePodcasts : public ContentTab {
     Q_OBJECT
 public:
     static inline const QString Title = QStringLiteral("Podcasts");
@@ -44,7 +34,6 @@ protected:
 private:
     void layoutContent();
 
-    AppContext &m_context;
     std::unique_ptr<Podcastbyclub> m_podcastService;
     std::unique_ptr<platform::rpc::CallResponder> m_getDataResult;
     platform::ui::List *m_lsPodcasts;

@@ -1,5 +1,6 @@
 #include "views/NewsStory.h"
 
+#include "AppContext.h"
 #include "StoryLink.h"
 #include "valueObjects/Item.h"
 
@@ -99,9 +100,9 @@ void NewsStory::view1_creationCompleteHandler()
     }
     const Story s = story();
     setTitle(s.title.value_or(QString()));
-    if (!web::StageWebView::isSupported())
+    if (!web::StageWebView::isSupported(m_context.webViews))
         return;
-    m_webView = std::make_unique<web::StageWebView>();
+    m_webView = std::make_unique<web::StageWebView>(*m_context.webViews);
     resizeWebView();
     m_webView->setStage(window());
     m_webSubscription = listen<web::LocationChangeEvent>(

@@ -18,7 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 using namespace platform;
 
@@ -236,22 +239,33 @@ QString PlayPodcast::sliderTip(int) const
 
 void PlayPodcast::startPlayback(qint64 startMs)
 {
+    m_channelSubscriptions.clear();
     m_channel = m_snd->play(startMs);
-    m_channelSubscription =
-        m_channel ? listen<media::SoundCompleteEvent>(*m_channel,
-                                                      [this](const media::SoundCompleteEvent &) {
-                                                          // The end does what Stop does.
-                                                          btStop_clickHandler();
-                                                      })
-                  : Subscription();
+    if (!m_channel)
+        return;
+    m_channelSubscriptions +=
+        listen<media::SoundCompleteEvent>(*m_channel, [this](const media::SoundCompleteEvent &) {
+            // The end does what Stop does.
+            btStop_clickHandler();
+        });
+    m_channelSubscriptions += listen<media::SeekRefusedEvent>(
+        *m_channel, [this](const media::SeekRefusedEvent &e) { seekRefused(e.position()); });
 }
 
 void PlayPodcast::stopPlayback()
 {
-    m_channelSubscription.reset();
+    m_channelSubscriptions.clear();
     if (m_channel)
         m_channel->stop();
     m_channel.reset();
+}
+
+void PlayPodcast::seekRefused(qint64 positionMs)
+{
+    // The playback goes on, from where it stood or from the beginning: the count and the slider
+    // follow it, and the time shows it at the next tick, as after a seek.
+    m_seconds = qint32(std::clamp<qint64>(positionMs / 1000, 0, std::numeric_limits<qint32>::max()));
+    m_mp3Slider->setValue(std::min(m_seconds, m_mp3Slider->maximum()));
 }
 
 void PlayPodcast::soundFailed()
@@ -281,11 +295,26 @@ QString PlayPodcast::doubleDigitFormat(quint32 n)
 
 QString PlayPodcast::convertToHHMMSS(double seconds)
 {
-    const double n = std::isnan(seconds) ? 0.0 : std::clamp(seconds, 0.0, double(MaxSeconds));
+    // No number of seconds: its parts convert to 0, as an unsigned conversion makes of them.
+    if (!std::isfinite(seconds))
+        return convertToHHMMSS(0);
+    // A negative time is its size after a minus; an unsigned conversion would wrap it.
+    if (seconds <= -1)
+        return u'-' + convertToHHMMSS(-seconds);
+    const double n = std::max(seconds, 0.0);
     const auto s = quint32(std::fmod(n, 60.0));
     const auto m = quint32(std::floor(std::fmod(n, 3600.0) / 60.0));
-    const auto h = quint32(std::floor(n / 3600.0));
-    const QString hours = h == 0 ? QString() : doubleDigitFormat(h) + u':';
+    const double h = std::floor(n / 3600.0);
+    QString hours;
+    if (h >= double(std::numeric_limits<quint32>::max()) + 1) {
+        // No upper bound: hours past 32 bits are written out in full (at most 305 digits).
+        std::array<char, 320> digits{};
+        const auto written =
+            std::to_chars(digits.data(), digits.data() + digits.size(), h, std::chars_format::fixed, 0);
+        hours = QString::fromLatin1(digits.data(), written.ptr - digits.data()) + u':';
+    } else if (h >= 1) {
+        hours = doubleDigitFormat(quint32(h)) + u':';
+    }
     return hours + doubleDigitFormat(m) + u':' + doubleDigitFormat(s);
 }
 

@@ -52,8 +52,8 @@ public:
     void button1_click() { button1_clickHandler(); }
     void playTimer_timer() { updatePodcastPosition(); }
 
-    // n seconds as MM:SS below an hour, else HH:MM:SS with as many hour digits as needed; n is
-    // taken within [0, 2^31 - 1] and its fraction is cut off.
+    // n seconds as MM:SS below an hour, else HH:MM:SS with as many hour digits as needed, its
+    // fraction cut off; a negative n is its size after "-", and NaN or an infinity shows 00:00.
     [[nodiscard]] static QString convertToHHMMSS(double seconds);
     // At least two digits.
     [[nodiscard]] static QString doubleDigitFormat(quint32 n);
@@ -92,6 +92,8 @@ private:
     void startPlayback(qint64 startMs);
     void stopPlayback();
     void soundFailed();
+    // The stream could not go where the supporter sought; it plays on from positionMs.
+    void seekRefused(qint64 positionMs);
     // Ends the playback, the tick and the load; the screen plays nothing after it.
     void tearDown();
 
@@ -113,5 +115,5 @@ private:
     QLabel *m_lbPosition;
     QToolButton *m_button1;
     platform::Subscriptions m_subscriptions;
-    platform::Subscription m_channelSubscription;
+    platform::Subscriptions m_channelSubscriptions;
 };

@@ -1,43 +1,38 @@
 #include "views/Squad.h"
 
 #include "AppContext.h"
+#include "ScreenClass.h"
 #include "background.h"
 #include "configs/ClubConfig.h"
 #include "renderers/playerRenderer.h"
 #include "services/squadbyclub/Squadbyclub.h"
+#include "views/NewsStory.h"
 
-#include "platform/collections/ArrayCollection.h"
-#include "platform/rpc/AsyncToken.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
-#include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
 
 using namespace platform;
 
 Squad::Squad(AppContext &context, QWidget *parent)
-    : ui::View(parent), m_context(context), m_squadByClub(std::make_unique<Squadbyclub>(context.services())),
+    : ContentTab(context, QStringLiteral("Squad"), parent),
+      m_squadByClub(std::make_unique<Squadbyclub>(context.services())),
       m_getDataResult(std::make_unique<rpc::CallResponder>())
 {
-    setTitle(QStringLiteral("Squad"));
-
     m_theBack = new background(this);
     m_theBack->setObjectName(QStringLiteral("theBack"));
 
-    m_lsSquad = new ui::List(this);
-    m_lsSquad->setObjectName(QStringLiteral("lsSquad"));
-    m_lsSquad->setItemRendererFactory(
-        [&context] { return static_cast<ui::ItemRenderer *>(new playerRenderer(context)); });
-    m_lsSquad->setRowHeight(playerRenderer::RowHeight);
+    m_lsSquad = makeList(
+        QStringLiteral("lsSquad"),
+        [this, &context] {
+            return new playerRenderer(context, [this](std::any story) { openStory(std::move(story)); });
+        },
+        playerRenderer::RowHeight);
+    m_biLoading = makeBusyIndicator(true);
 
-    m_biLoading = new ui::BusyIndicator(this);
-    m_biLoading->setObjectName(QStringLiteral("biLoading"));
-    m_biLoading->setFixedSize(40, 40);
-
-    m_subscriptions += listen<rpc::ResultEvent>(*m_squadByClub,
-                                                [this](const rpc::ResultEvent &e) { squadByClub_result(e); });
-    m_subscriptions += listen<ui::CreationCompleteEvent>(
-        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+    m_subscriptions += onResult(*m_squadByClub, [this](const rpc::ResultEvent &e) { squadByClub_result(e); });
+    m_subscriptions += onCreationComplete([this] { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -57,8 +52,13 @@ void Squad::getData()
 void Squad::squadByClub_resultHandler(const rpc::ResultEvent &)
 {
     m_biLoading->hide();
-    CollectionPtr players = m_getDataResult->lastResult().collection();
-    m_lsSquad->setDataProvider(players ? players : std::make_shared<collections::ArrayCollection>());
+    m_lsSquad->setDataProvider(deliveredRows(*m_getDataResult));
+}
+
+void Squad::openStory(std::any profile)
+{
+    if (navigator())
+        navigator()->pushView(screenClass<NewsStory>(m_context), std::move(profile));
 }
 
 void Squad::resizeEvent(QResizeEvent *e)
@@ -71,6 +71,5 @@ void Squad::layoutContent()
 {
     m_theBack->setGeometry(rect());
     m_lsSquad->setGeometry(rect());
-    m_biLoading->move((width() - m_biLoading->width()) / 2, (height() - m_biLoading->height()) / 3);
-    m_biLoading->raise();
+    placeBusyIndicator(*m_biLoading);
 }

@@ -3,24 +3,15 @@
 // name, position and number. A tap on a row opens the player's profile in the story view
 // (handled by the row's renderer).
 
-#include "platform/events/EventDispatcher.h"
-#include "platform/ui/View.h"
+#include "views/ContentTab.h"
 
+#include <any>
 #include <memory>
 
-namespace platform::rpc {
-class CallResponder;
-class ResultEvent;
-} // namespace platform::rpc
-namespace platform::ui {
-class BusyIndicator;
-class List;
-} // namespace platform::ui
 class Squadbyclub;
 class background;
-struct AppContext;
 
-class Squad : public platform::ui::View {
+class Squad : public ContentTab {
     Q_OBJECT
 public:
     explicit Squad(AppContext &context, QWidget *parent = nullptr);
@@ -39,12 +30,14 @@ protected:
     void getData();
     void squadByClub_resultHandler(const platform::rpc::ResultEvent &event);
 
+    // A row's tap on a player: the profile opens in the story view on this tab.
+    void openStory(std::any profile);
+
     void resizeEvent(QResizeEvent *e) override;
 
 private:
     void layoutContent();
 
-    AppContext &m_context;
     background *m_theBack;
     platform::ui::List *m_lsSquad;
     platform::ui::BusyIndicator *m_biLoading;

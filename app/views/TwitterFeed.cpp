@@ -3,17 +3,19 @@
 #include "views/RefreshStrip.h"
 
 #include "AppContext.h"
+#include "ScreenClass.h"
 #include "configs/ClubConfig.h"
 #include "renderers/tweetRenderer.h"
 #include "services/twittergeneral/TwitterGeneral.h"
 #include "services/twitterplayers/TwitterPlayers.h"
 #include "valueObjects/ClubConfig1.h"
+#include "views/NewsStory.h"
 
-#include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
 #include "platform/ui/UiEvents.h"
+#include "platform/ui/ViewNavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -24,14 +26,12 @@
 using namespace platform;
 
 TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
-    : ui::View(parent), m_context(context),
+    : ContentTab(context, QStringLiteral("Twitter"), parent),
       m_twitterGeneral(std::make_unique<TwitterGeneral>(context.services())),
       m_twitterPlayers(std::make_unique<TwitterPlayers>(context.services())),
       m_getDataResult(std::make_unique<rpc::CallResponder>()),
       m_getDataResult2(std::make_unique<rpc::CallResponder>())
 {
-    setTitle(QStringLiteral("Twitter"));
-
     // The label names the feed a tap switches to; the screen opens on the hashtag feed.
     m_btToggleFeeds = new QToolButton(this);
     m_btToggleFeeds->setObjectName(QStringLiteral("btToggleFeeds"));
@@ -49,24 +49,20 @@ TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
     m_biRefresh = strip.busy;
     m_liRefresh = strip.label;
 
-    m_lsTwitter = new ui::List(this);
-    m_lsTwitter->setObjectName(QStringLiteral("lsTwitter"));
-    m_lsTwitter->setItemRendererFactory([&context] { return new tweetRenderer(context); });
-    m_lsTwitter->setRowHeight(tweetRenderer::RowHeight);
+    m_lsTwitter = makeList(
+        QStringLiteral("lsTwitter"),
+        [this, &context] {
+            return new tweetRenderer(context, [this](std::any story) { openStory(std::move(story)); });
+        },
+        tweetRenderer::RowHeight);
+    m_biLoading = makeBusyIndicator(false);
 
-    m_biLoading = new ui::BusyIndicator(this);
-    m_biLoading->setObjectName(QStringLiteral("biLoading"));
-    m_biLoading->setFixedSize(40, 40);
-    m_biLoading->hide();
-
-    m_subscriptions += listen<rpc::ResultEvent>(
-        *m_twitterGeneral, [this](const rpc::ResultEvent &e) { twitterGeneral_result(e); });
-    m_subscriptions += listen<rpc::ResultEvent>(
-        *m_twitterPlayers, [this](const rpc::ResultEvent &e) { twitterPlayers_result(e); });
-    m_subscriptions += listen<ui::MouseUpEvent>(
-        *m_lsTwitter, [this](const ui::MouseUpEvent &) { lsTwitter_mouseUpHandler(); });
-    m_subscriptions += listen<ui::CreationCompleteEvent>(
-        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+    m_subscriptions +=
+        onResult(*m_twitterGeneral, [this](const rpc::ResultEvent &e) { twitterGeneral_result(e); });
+    m_subscriptions +=
+        onResult(*m_twitterPlayers, [this](const rpc::ResultEvent &e) { twitterPlayers_result(e); });
+    m_subscriptions += onRelease(*m_lsTwitter, [this] { lsTwitter_mouseUpHandler(); });
+    m_subscriptions += onCreationComplete([this] { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -93,8 +89,7 @@ rpc::CallResponder &TwitterFeed::holder(Feed feed) const
 void TwitterFeed::view1_creationCompleteHandler()
 {
     getData();
-    m_biLoading->show();
-    m_biLoading->raise();
+    showBusy(*m_biLoading);
 }
 
 void TwitterFeed::getData()
@@ -123,8 +118,7 @@ void TwitterFeed::request(Feed feed)
 
 void TwitterFeed::btToggleFeeds_clickHandler()
 {
-    m_biLoading->show();
-    m_biLoading->raise();
+    showBusy(*m_biLoading);
     m_lsTwitter->hide();
     getData();
     m_btToggleFeeds->setText(m_btToggleFeeds->text() == GeneralLabel ? PlayersLabel : GeneralLabel);
@@ -145,8 +139,7 @@ void TwitterFeed::twitter_resultHandler(const rpc::ResultEvent &event, Feed feed
     }
     if (!isAwaitedReply(feed, event.token()))
         return;
-    CollectionPtr delivered = holder(feed).lastResult().collection();
-    m_theListSource = delivered ? delivered : std::make_shared<collections::ArrayCollection>();
+    m_theListSource = deliveredRows(holder(feed));
     m_lsTwitter->setDataProvider(m_theListSource);
     m_biLoading->hide();
     m_lsTwitter->show();
@@ -188,6 +181,12 @@ void TwitterFeed::setStrip(int height, bool inLayout)
     layoutContent();
 }
 
+void TwitterFeed::openStory(std::any item)
+{
+    if (navigator())
+        navigator()->pushView(screenClass<NewsStory>(m_context), std::move(item));
+}
+
 void TwitterFeed::resizeEvent(QResizeEvent *e)
 {
     ui::View::resizeEvent(e);
@@ -201,6 +200,5 @@ void TwitterFeed::layoutContent()
     m_gpRefresh->setVisible(m_stripInLayout && m_stripHeight > 0);
     const int listTop = top + m_stripHeight;
     m_lsTwitter->setGeometry(0, listTop, width(), std::max(0, height() - listTop));
-    m_biLoading->move((width() - m_biLoading->width()) / 2, (height() - m_biLoading->height()) / 3);
-    m_biLoading->raise();
+    placeBusyIndicator(*m_biLoading);
 }

@@ -5,29 +5,20 @@
 
 #include "views/RefreshStrip.h"
 
-#include "platform/events/Value.h"
-#include "platform/rpc/AsyncToken.h"
-#include "platform/ui/View.h"
+#include "views/ContentTab.h"
 
+#include <any>
 #include <memory>
 
 namespace platform {
 class PropertyChangeEvent;
 } // namespace platform
-namespace platform::rpc {
-class CallResponder;
-} // namespace platform::rpc
-namespace platform::ui {
-class BusyIndicator;
-class List;
-} // namespace platform::ui
 class QLabel;
 class QToolButton;
 class TwitterGeneral;
 class TwitterPlayers;
-struct AppContext;
 
-class TwitterFeed : public platform::ui::View {
+class TwitterFeed : public ContentTab {
     Q_OBJECT
 public:
     static constexpr int MaxStripHeight = 40;
@@ -77,6 +68,8 @@ protected:
     void handleScroll(const platform::PropertyChangeEvent &event);
     void lsTwitter_mouseUpHandler();
     void updateReleaseBox(bool busy);
+    // A row's tap on one of its tags: the link opens in the story view on this tab.
+    void openStory(std::any item);
 
     void resizeEvent(QResizeEvent *e) override;
 
@@ -91,7 +84,6 @@ private:
     void setStrip(int height, bool inLayout);
     void layoutContent();
 
-    AppContext &m_context;
     std::unique_ptr<TwitterGeneral> m_twitterGeneral;
     std::unique_ptr<TwitterPlayers> m_twitterPlayers;
     std::unique_ptr<platform::rpc::CallResponder> m_getDataResult;

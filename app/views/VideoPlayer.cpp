@@ -6,40 +6,29 @@
 #include "services/videosbyclub/Videosbyclub.h"
 #include "valueObjects/Video.h"
 
-#include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/AsyncToken.h"
 #include "platform/rpc/CallResponder.h"
 #include "platform/ui/BusyIndicator.h"
 #include "platform/ui/List.h"
-#include "platform/ui/UiEvents.h"
 #include "platform/web/SystemBrowser.h"
 
 using namespace platform;
 
 VideoPlayer::VideoPlayer(AppContext &context, QWidget *parent)
-    : ui::View(parent), m_context(context),
+    : ContentTab(context, QStringLiteral("Videos"), parent),
       m_videosService(std::make_unique<Videosbyclub>(context.services())),
       m_getDataResult(std::make_unique<rpc::CallResponder>())
 {
-    setTitle(QStringLiteral("Videos"));
+    m_lsPlayer =
+        makeList(QStringLiteral("lsPlayer"), [&context] { return new videoPlayerRenderer(context.images); });
+    m_biLoading = makeBusyIndicator(true);
 
-    m_lsPlayer = new ui::List(this);
-    m_lsPlayer->setObjectName(QStringLiteral("lsPlayer"));
-    m_lsPlayer->setItemRendererFactory(
-        [&context] { return static_cast<ui::ItemRenderer *>(new videoPlayerRenderer(context.images)); });
-
-    m_biLoading = new ui::BusyIndicator(this);
-    m_biLoading->setObjectName(QStringLiteral("biLoading"));
-    m_biLoading->setFixedSize(40, 40);
-
-    m_subscriptions += listen<rpc::ResultEvent>(
-        *m_videosService, [this](const rpc::ResultEvent &e) { videosService_result(e); });
-    m_subscriptions += listen<rpc::FaultEvent>(*m_videosService,
-                                               [this](const rpc::FaultEvent &e) { videosService_fault(e); });
-    m_subscriptions += listen<ui::IndexChangeEvent>(
-        *m_lsPlayer, [this](const ui::IndexChangeEvent &e) { lsPlayer_changeHandler(e.newIndex()); });
-    m_subscriptions += listen<ui::CreationCompleteEvent>(
-        *this, [this](const ui::CreationCompleteEvent &) { view1_creationCompleteHandler(); });
+    m_subscriptions +=
+        onResult(*m_videosService, [this](const rpc::ResultEvent &e) { videosService_result(e); });
+    m_subscriptions +=
+        onFault(*m_videosService, [this](const rpc::FaultEvent &e) { videosService_fault(e); });
+    m_subscriptions += onSelection(*m_lsPlayer, [this](int newIndex) { lsPlayer_changeHandler(newIndex); });
+    m_subscriptions += onCreationComplete([this] { view1_creationCompleteHandler(); });
 
     layoutContent();
 }
@@ -59,8 +48,7 @@ void VideoPlayer::getData()
 void VideoPlayer::videos_resultHandler(const rpc::ResultEvent &)
 {
     m_biLoading->hide();
-    CollectionPtr videos = m_getDataResult->lastResult().collection();
-    m_lsPlayer->setDataProvider(videos ? videos : std::make_shared<collections::ArrayCollection>());
+    m_lsPlayer->setDataProvider(deliveredRows(*m_getDataResult));
 }
 
 void VideoPlayer::videos_faultHandler(const rpc::FaultEvent &)
@@ -90,6 +78,5 @@ void VideoPlayer::resizeEvent(QResizeEvent *e)
 void VideoPlayer::layoutContent()
 {
     m_lsPlayer->setGeometry(rect());
-    m_biLoading->move((width() - m_biLoading->width()) / 2, (height() - m_biLoading->height()) / 3);
-    m_biLoading->raise();
+    placeBusyIndicator(*m_biLoading);
 }

@@ -2,24 +2,13 @@
 // The videos tab: the club's videos, one row each with thumbnail and title. A tap opens the
 // video's page in the system browser; the tab stays as it was.
 
-#include "platform/events/EventDispatcher.h"
-#include "platform/ui/View.h"
+#include "views/ContentTab.h"
 
 #include <memory>
 
-namespace platform::rpc {
-class CallResponder;
-class FaultEvent;
-class ResultEvent;
-} // namespace platform::rpc
-namespace platform::ui {
-class BusyIndicator;
-class List;
-} // namespace platform::ui
 class Videosbyclub;
-struct AppContext;
 
-class VideoPlayer : public platform::ui::View {
+class VideoPlayer : public ContentTab {
     Q_OBJECT
 public:
     explicit VideoPlayer(AppContext &context, QWidget *parent = nullptr);
@@ -45,7 +34,6 @@ protected:
 private:
     void layoutContent();
 
-    AppContext &m_context;
     platform::ui::List *m_lsPlayer;
     platform::ui::BusyIndicator *m_biLoading;
     std::unique_ptr<Videosbyclub> m_videosService;

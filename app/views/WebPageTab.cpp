@@ -62,9 +62,9 @@ void WebPageTab::view1_creationCompleteHandler()
         m_subscriptions +=
             listen<ui::ResizeEvent>(*m_theParent, [this](const ui::ResizeEvent &) { view1_resizeHandler(); });
     }
-    if (!web::StageWebView::isSupported())
+    if (!web::StageWebView::isSupported(m_context.webViews))
         return;
-    m_webView = std::make_unique<web::StageWebView>();
+    m_webView = std::make_unique<web::StageWebView>(*m_context.webViews);
     resizeWebView();
     m_subscriptions +=
         listen<web::LoadErrorEvent>(*m_webView, [this](const web::LoadErrorEvent &) { loadFailed(); });

@@ -112,8 +112,8 @@ class Frame {
 public:
     Frame()
     {
-        ui::ViewNavigator::setTransitionsEnabled(false);
         context.settings = AppSettings::defaults();
+        context.webViews = &webViews;
         navigator = new ui::ViewNavigator(ui::ViewClass::make<ui::View>([] { return new ui::View; }));
         app.addNavigator(navigator);
         app.resize(Window);
@@ -140,7 +140,7 @@ public:
 
     testsupport::FakeWebViewFactory webViews;
     AppContext context;
-    ui::TabbedViewNavigatorApplication app;
+    ui::TabbedViewNavigatorApplication app{nullptr, ui::FrameOptions{.transitions = false}};
     ui::ViewNavigator *navigator;
 };
 
@@ -235,7 +235,8 @@ void BM_TweetRow(benchmark::State &state, const hostile::TextCase &c)
 {
     AppContext context;
     context.settings = AppSettings::defaults();
-    Rows rows([&context] { return new tweetRenderer(context); }, tweetRenderer::RowHeight);
+    Rows rows([&context] { return new tweetRenderer(context, [](const std::any &) {}); },
+              tweetRenderer::RowHeight);
     measureRows(state, rows, tweet(hostile::normalTweet()), tweet(c.text));
 }
 
@@ -261,7 +262,8 @@ void BM_CallOut(benchmark::State &state, const hostile::TextCase &c)
 {
     AppContext context;
     context.settings = AppSettings::defaults();
-    Rows rows([&context] { return new tweetRenderer(context); }, tweetRenderer::RowHeight);
+    Rows rows([&context] { return new tweetRenderer(context, [](const std::any &) {}); },
+              tweetRenderer::RowHeight);
     const RecordPtr normal = tweet(hostile::normalTweet());
     const RecordPtr hostileRecord = tweet(c.text);
     measurePairs(
@@ -314,7 +316,7 @@ void BM_PlayerRow(benchmark::State &state, const hostile::TextCase &c)
 {
     AppContext context;
     context.settings = AppSettings::defaults();
-    Rows rows([&context] { return new playerRenderer(context); }, 130);
+    Rows rows([&context] { return new playerRenderer(context, [](const std::any &) {}); }, 130);
     measureRows(state, rows, player(QStringLiteral("Okafor")), player(c.text));
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 #ifdef Q_OS_LINUX
 #include <sys/socket.h>
@@ -257,17 +258,40 @@ void LocalPushClient::takeConnection(QLocalSocket *socket)
         return;
     }
     QTimer::singleShot(ConnectionTimeoutMs, socket, [socket] { socket->abort(); });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-        if (!socket->canReadLine()) {
-            if (socket->bytesAvailable() >= MaxRequestSize) {
-                socket->write("error: the request is too long\n");
-                socket->disconnectFromServer();
+    // The socket holds no more than one request's worth; the line gathers here, never longer than
+    // the limit, so an over-long request is known as such wherever its newline comes.
+    socket->setReadBufferSize(MaxRequestSize);
+    auto line = std::make_shared<QByteArray>();
+    auto refused = std::make_shared<bool>(false);
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, line, refused] {
+        while (socket->bytesAvailable() > 0) {
+            if (*refused) {
+                // The rest of a refused request is read and dropped, so that its sender is not cut
+                // off while it still writes; the connection ends with the request's newline.
+                if (socket->read(MaxRequestSize).contains('\n')) {
+                    socket->disconnect(this);
+                    socket->disconnectFromServer();
+                    return;
+                }
+                continue;
             }
-            return;
+            const qsizetype before = line->size();
+            line->append(socket->read(MaxRequestSize - before));
+            if (const qsizetype end = line->indexOf('\n', before); end >= 0) {
+                line->truncate(end + 1);
+                socket->disconnect(this);
+                handleLine(socket, *line);
+                return;
+            }
+            if (line->size() >= MaxRequestSize) {
+                // No newline within the limit: whatever follows, the line is too long.
+                qCInfo(lcPush) << "refused a request of more than" << MaxRequestSize << "bytes";
+                *refused = true;
+                line->clear();
+                line->squeeze();
+                socket->write("error: the request is too long\n");
+            }
         }
-        const QByteArray line = socket->readLine(MaxRequestSize);
-        socket->disconnect(this);
-        handleLine(socket, line);
     });
 }
 

@@ -16,13 +16,17 @@ public:
         std::function<void()> loaded; // the length is known
         std::function<void()> failed; // the stream cannot be loaded or played
         std::function<void()> ended;  // the playback reached the end of the stream
+        // A start at an offset could not be honoured (the server ignores byte ranges): the
+        // playback goes on from the position given, in milliseconds.
+        std::function<void(qint64)> seekRefused;
     };
 
     virtual ~AudioStream() = default; // stops the playback and abandons the load
 
     void setHandlers(Handlers handlers) { m_handlers = std::move(handlers); }
 
-    // Plays from the offset, in place of the current playback.
+    // Plays from the offset, in place of the current playback. Where the stream cannot go there
+    // it plays on, or from the beginning, and reports a refused seek on a later turn of the loop.
     virtual void start(qint64 offsetMs) = 0;
     // Stops the playback; the stream stays loaded for the next start.
     virtual void halt() = 0;
@@ -46,6 +50,11 @@ protected:
     {
         if (m_handlers.ended)
             m_handlers.ended();
+    }
+    void reportSeekRefused(qint64 positionMs) const
+    {
+        if (m_handlers.seekRefused)
+            m_handlers.seekRefused(positionMs);
     }
 
 private:

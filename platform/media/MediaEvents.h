@@ -3,6 +3,8 @@
 
 #include "platform/events/Event.h"
 
+#include <QtGlobal>
+
 namespace platform::media {
 
 // A sound's stream could not be loaded or played.
@@ -24,6 +26,18 @@ class SoundCompleteEvent final : public Event {
 public:
     static inline const EventKey Type{"media.soundComplete"};
     SoundCompleteEvent() : Event(Type) {}
+};
+
+// A channel's playback could not start where it was asked (the server ignores byte ranges); it
+// goes on from position() instead.
+class SeekRefusedEvent final : public Event {
+public:
+    static inline const EventKey Type{"media.seekRefused"};
+    explicit SeekRefusedEvent(qint64 positionMs) : Event(Type), m_position(positionMs) {}
+    [[nodiscard]] qint64 position() const { return m_position; }
+
+private:
+    qint64 m_position;
 };
 
 } // namespace platform::media

@@ -60,8 +60,8 @@ bool Sound::load(const QUrl &url)
     if (!m_stream)
         return false;
     // The stream goes with the sound, so its handlers never outlive it.
-    m_stream->setHandlers(
-        {[this] { dispatchEvent(SoundLoadedEvent()); }, [this] { failed(); }, [this] { ended(); }});
+    m_stream->setHandlers({[this] { dispatchEvent(SoundLoadedEvent()); }, [this] { failed(); },
+                           [this] { ended(); }, [this](qint64 positionMs) { seekRefused(positionMs); }});
     return true;
 }
 
@@ -109,6 +109,13 @@ void Sound::ended()
     current->detach();
     m_current.reset();
     current->dispatchEvent(SoundCompleteEvent());
+}
+
+void Sound::seekRefused(qint64 positionMs)
+{
+    // The playback of the moment is the one that goes on from there.
+    if (const auto current = m_current.lock())
+        current->dispatchEvent(SeekRefusedEvent(positionMs));
 }
 
 } // namespace platform::media

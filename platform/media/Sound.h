@@ -1,7 +1,8 @@
 #pragma once
 // A sound loaded once from an http(s) address, and its playback channels. The sound keeps at most
 // one playback: a new play() ends the channel before it, so no playback is ever out of reach.
-// Dispatches IOErrorEvent and SoundLoadedEvent; its channels dispatch SoundCompleteEvent.
+// Dispatches IOErrorEvent and SoundLoadedEvent; its channels dispatch SoundCompleteEvent, and
+// SeekRefusedEvent where a playback could not start at its offset.
 
 #include "platform/events/EventDispatcher.h"
 
@@ -60,6 +61,7 @@ private:
     friend class SoundChannel;
     void failed();
     void ended();
+    void seekRefused(qint64 positionMs);
 
     AudioBackend *m_backend;
     std::unique_ptr<AudioStream> m_stream;

@@ -11,7 +11,7 @@ namespace platform::ui {
 
 // A null image when the resource is missing or not of the format its suffix names.
 [[nodiscard]] QImage builtInImage(const QString &path);
-// The icon of one built-in picture; a null icon when it cannot be read.
+// The icon of one built-in picture, visibly dimmed when disabled; a null icon when it cannot be read.
 [[nodiscard]] QIcon builtInIcon(const QString &path);
 
 } // namespace platform::ui

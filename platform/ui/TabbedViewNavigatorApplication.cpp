@@ -16,9 +16,9 @@
 
 namespace platform::ui {
 
-TabbedViewNavigatorApplication::TabbedViewNavigatorApplication(QWidget *parent)
-    : QWidget(parent), m_tabbedArea(new QWidget(this)), m_stack(new QStackedWidget(m_tabbedArea)),
-      m_tabBar(new TabBar(m_tabbedArea))
+TabbedViewNavigatorApplication::TabbedViewNavigatorApplication(QWidget *parent, FrameOptions options)
+    : QWidget(parent), m_options(options), m_tabbedArea(new QWidget(this)),
+      m_stack(new QStackedWidget(m_tabbedArea)), m_tabBar(new TabBar(m_tabbedArea))
 {
     setObjectName(QStringLiteral("application"));
     m_tabbedArea->setObjectName(QStringLiteral("tabbedArea"));

@@ -18,16 +18,23 @@ class Skin;
 class TabBar;
 class ViewNavigator;
 
+// What a frame is built with.
+struct FrameOptions {
+    // Slide transitions between the views of a tab; tests build frames without them.
+    bool transitions = true;
+};
+
 class TabbedViewNavigatorApplication : public QWidget, public EventDispatcher {
     Q_OBJECT
 public:
     static constexpr int ApplicationDPI = 160;
 
-    explicit TabbedViewNavigatorApplication(QWidget *parent = nullptr);
+    explicit TabbedViewNavigatorApplication(QWidget *parent = nullptr, FrameOptions options = {});
     ~TabbedViewNavigatorApplication() override;
 
     // Takes ownership. The first navigator added becomes the selected one (no change event).
     void addNavigator(ViewNavigator *navigator);
+    [[nodiscard]] const FrameOptions &options() const { return m_options; }
     [[nodiscard]] int navigatorCount() const { return int(m_navigators.size()); }
     [[nodiscard]] ViewNavigator *navigatorAt(int index) const { return m_navigators.value(index); }
     [[nodiscard]] int indexOf(const ViewNavigator *navigator) const;
@@ -78,6 +85,7 @@ private:
     void layoutChrome();
     [[nodiscard]] bool isOwnInput(QObject *receiver) const;
 
+    FrameOptions m_options;
     QList<ViewNavigator *> m_navigators;
     QWidget *m_tabbedArea;
     QStackedWidget *m_stack;

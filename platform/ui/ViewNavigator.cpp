@@ -1,5 +1,7 @@
 #include "platform/ui/ViewNavigator.h"
 
+#include "platform/ui/TabbedViewNavigatorApplication.h"
+
 #include "platform/ui/ActionBar.h"
 #include "platform/ui/CallLater.h"
 #include "platform/ui/UiEvents.h"
@@ -11,20 +13,6 @@
 #include <QVBoxLayout>
 
 namespace platform::ui {
-
-namespace {
-bool g_transitionsEnabled = true;
-}
-
-void ViewNavigator::setTransitionsEnabled(bool enabled)
-{
-    g_transitionsEnabled = enabled;
-}
-
-bool ViewNavigator::transitionsEnabled()
-{
-    return g_transitionsEnabled;
-}
 
 ViewNavigator::ViewNavigator(ViewClass firstView, QIcon icon, QString label, QWidget *parent)
     : QWidget(parent), m_firstView(std::move(firstView)), m_icon(std::move(icon)), m_label(std::move(label)),
@@ -208,7 +196,8 @@ void ViewNavigator::popView(ViewTransition transition)
 
 void ViewNavigator::slide(View *leaving, View *entering, bool forward, std::function<void()> done)
 {
-    if (!g_transitionsEnabled || !isVisible()) {
+    // A navigator slides once it is in a frame that slides.
+    if (!m_application || !m_application->options().transitions || !isVisible()) {
         done();
         return;
     }

@@ -58,10 +58,6 @@ public:
     [[nodiscard]] bool isActive() const { return m_active; }
     [[nodiscard]] bool isTransitionRunning() const { return bool(m_afterTransition); }
 
-    // Slide transitions for every navigator; tests switch them off.
-    static void setTransitionsEnabled(bool enabled);
-    [[nodiscard]] static bool transitionsEnabled();
-
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 

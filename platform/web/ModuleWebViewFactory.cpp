@@ -68,8 +68,6 @@ private:
     QRect m_geometry;
 };
 
-WebViewFactory *g_current = nullptr;
-
 } // namespace
 
 std::unique_ptr<WebViewBackend> ModuleWebViewFactory::create()
@@ -90,22 +88,6 @@ std::unique_ptr<WebViewBackend> ModuleWebViewFactory::create()
     if (!m_factory)
         return std::make_unique<UnavailableWebView>();
     return m_factory->create();
-}
-
-ModuleWebViewFactory &ModuleWebViewFactory::instance()
-{
-    static ModuleWebViewFactory factory;
-    return factory;
-}
-
-WebViewFactory &WebViewFactory::current()
-{
-    return g_current ? *g_current : ModuleWebViewFactory::instance();
-}
-
-void WebViewFactory::setCurrent(WebViewFactory *factory)
-{
-    g_current = factory;
 }
 
 } // namespace platform::web

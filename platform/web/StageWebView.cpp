@@ -22,8 +22,6 @@ QRect toLogicalRect(const QRect &devicePixels, qreal devicePixelRatio)
     return {left, top, right - left, bottom - top};
 }
 
-StageWebView::StageWebView() : StageWebView(WebViewFactory::current()) {}
-
 StageWebView::StageWebView(WebViewFactory &factory)
 {
     if (!factory.isSupported())
@@ -42,9 +40,9 @@ StageWebView::~StageWebView()
     dispose();
 }
 
-bool StageWebView::isSupported()
+bool StageWebView::isSupported(const WebViewFactory *factory)
 {
-    return WebViewFactory::current().isSupported();
+    return factory && factory->isSupported();
 }
 
 void StageWebView::setStage(QWidget *window)

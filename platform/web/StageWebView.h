@@ -47,13 +47,11 @@ public:
 
 class StageWebView : public EventDispatcher {
 public:
-    // Uses WebViewFactory::current().
-    StageWebView();
     explicit StageWebView(WebViewFactory &factory);
     ~StageWebView() override;
 
-    // Whether the platform can make a web view; does not start the web engine.
-    [[nodiscard]] static bool isSupported();
+    // Whether the factory can make a web view (none, no view); does not start the web engine.
+    [[nodiscard]] static bool isSupported(const WebViewFactory *factory);
 
     // The window the view lies over (its top-level window is taken); nullptr takes it off.
     void setStage(QWidget *window);

@@ -37,8 +37,6 @@ public:
     // Whether the module was loaded (by the first create()).
     [[nodiscard]] bool isLoaded() const { return m_factory != nullptr; }
 
-    [[nodiscard]] static ModuleWebViewFactory &instance();
-
 private:
     QString m_moduleName;
     WebViewFactory *m_factory = nullptr;

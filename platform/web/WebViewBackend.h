@@ -51,12 +51,6 @@ public:
     [[nodiscard]] virtual bool isSupported() const = 0;
     // nullptr where no web view can be made.
     [[nodiscard]] virtual std::unique_ptr<WebViewBackend> create() = 0;
-
-    // The factory a StageWebView made without one uses: QtWebEngine, loaded with the first view,
-    // unless a test replaced it.
-    [[nodiscard]] static WebViewFactory &current();
-    // nullptr gives QtWebEngine back.
-    static void setCurrent(WebViewFactory *factory);
 };
 
 } // namespace platform::web

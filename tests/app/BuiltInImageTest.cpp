@@ -39,10 +39,35 @@ TEST(BuiltInImage, IconsPaintAsTheIconsReadByContent)
         ASSERT_FALSE(icon.isNull());
         EXPECT_EQ(icon.availableSizes(), byContent.availableSizes());
         for (const int side : {28, 36, 64}) {
-            for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled}) {
-                SCOPED_TRACE(testing::Message() << side << " mode " << int(mode));
-                EXPECT_EQ(painted(icon, side, mode), painted(byContent, side, mode));
-            }
+            SCOPED_TRACE(testing::Message() << side);
+            EXPECT_EQ(painted(icon, side, QIcon::Normal), painted(byContent, side, QIcon::Normal));
+        }
+    }
+}
+
+// How much of the picture covers what lies under it.
+qint64 coverage(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            sum += qAlpha(image.pixel(x, y));
+    return sum;
+}
+
+// The button pictures are white, and so is the disabled copy Qt's style makes of them: a
+// disabled button must still look disabled on the dark bars.
+TEST(BuiltInImage, DisabledIconsAreClearlyDimmed)
+{
+    for (const char16_t *picture : Pictures) {
+        const QString path = QString::fromUtf16(picture);
+        SCOPED_TRACE(path.toStdString());
+        const QIcon icon = platform::ui::builtInIcon(path);
+        for (const int side : {28, 64}) {
+            SCOPED_TRACE(side);
+            const qint64 normal = coverage(painted(icon, side, QIcon::Normal));
+            ASSERT_GT(normal, 0);
+            EXPECT_LT(coverage(painted(icon, side, QIcon::Disabled)) * 2, normal);
         }
     }
 }

@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 using namespace testsupport;
@@ -85,16 +86,57 @@ INSTANTIATE_TEST_SUITE_P(
         LengthCase{"hugeHex", u"0xffffffffffffffffffff", 2147483647, u"596523:14:07"}),
     [](const auto &param) { return std::string(param.param.name); });
 
-TEST(PlayPodcastFormat, ConvertToHHMMSS)
+struct TimeCase {
+    const char *name;
+    double seconds;
+    const char16_t *shown;
+};
+
+class TimeText : public ::testing::TestWithParam<TimeCase> {};
+
+TEST_P(TimeText, ShowsTheSecondsAsMinutesAndHours)
 {
-    const std::pair<double, const char16_t *> cases[] = {
-        {0, u"00:00"},      {9, u"00:09"},       {59, u"00:59"},           {60, u"01:00"},
-        {3599, u"59:59"},   {3600, u"01:00:00"}, {36000, u"10:00:00"},     {360000, u"100:00:00"},
-        {125.5, u"02:05"},  {-5, u"00:00"},      {std::nan(""), u"00:00"}, {1e300, u"596523:14:07"},
-        {-1e300, u"00:00"}, {59.999, u"00:59"},
-    };
-    for (const auto &[n, shown] : cases)
-        EXPECT_EQ(PlayPodcast::convertToHHMMSS(n), QString::fromUtf16(shown)) << n;
+    EXPECT_EQ(PlayPodcast::convertToHHMMSS(GetParam().seconds), QString::fromUtf16(GetParam().shown));
+}
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayPodcastFormat, TimeText,
+    ::testing::Values(TimeCase{"zero", 0, u"00:00"}, TimeCase{"nine", 9, u"00:09"},
+                      TimeCase{"lastOfAMinute", 59, u"00:59"}, TimeCase{"minute", 60, u"01:00"},
+                      TimeCase{"lastOfAnHour", 3599, u"59:59"}, TimeCase{"hour", 3600, u"01:00:00"},
+                      TimeCase{"tenHours", 36000, u"10:00:00"},
+                      TimeCase{"hundredHours", 360000, u"100:00:00"},
+                      // A fraction is cut off, never rounded.
+                      TimeCase{"fraction", 125.5, u"02:05"}, TimeCase{"almostAMinute", 59.999, u"00:59"},
+                      // No upper bound: lengths stop at 2^31 - 1 when read, times do not.
+                      TimeCase{"largestLength", 2147483647, u"596523:14:07"},
+                      TimeCase{"pastTheLargestLength", 2147483648.0, u"596523:14:08"},
+                      TimeCase{"tenBillion", 1e10, u"2777777:46:40"},
+                      TimeCase{"lastOf32BitHours", 4294967295.0 * 3600 + 3599, u"4294967295:59:59"},
+                      TimeCase{"hoursPast32Bits", 4294967296.0 * 3600 + 61, u"4294967296:01:01"},
+                      TimeCase{"1e15", 1e15, u"277777777777:46:40"},
+                      // Below zero: the size after a minus; less than a second below is no time.
+                      TimeCase{"minusFive", -5, u"-00:05"}, TimeCase{"minusFraction", -125.5, u"-02:05"},
+                      TimeCase{"minusHour", -3600, u"-01:00:00"},
+                      TimeCase{"minusTenBillion", -1e10, u"-2777777:46:40"},
+                      TimeCase{"minusHalf", -0.5, u"00:00"}, TimeCase{"minusZero", -0.0, u"00:00"},
+                      // Not a number of seconds: nothing to count.
+                      TimeCase{"nan", std::numeric_limits<double>::quiet_NaN(), u"00:00"},
+                      TimeCase{"infinity", Inf, u"00:00"}, TimeCase{"minusInfinity", -Inf, u"00:00"}),
+    [](const auto &param) { return std::string(param.param.name); });
+
+TEST(PlayPodcastFormat, TheLargestTimesAreWrittenOutInFull)
+{
+    for (const double n : {1e300, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+        const QString shown = PlayPodcast::convertToHHMMSS(n);
+        const QString hours = shown.section(u':', 0, 0);
+        char expected[400];
+        std::snprintf(expected, sizeof expected, "%.0f", std::floor(std::abs(n) / 3600));
+        EXPECT_EQ(hours, (n < 0 ? QStringLiteral("-") : QString()) + QString::fromLatin1(expected)) << n;
+        EXPECT_EQ(shown.size(), hours.size() + 6) << n;
+    }
 }
 
 TEST(PlayPodcastFormat, DoubleDigitFormat)
@@ -185,7 +227,7 @@ TEST_F(Player, LoadsTheSoundOnceAtCreationBeforeAnyPlay)
 // One row of the state table: a script of actions, then what the screen shows.
 struct StateCase {
     const char *name;
-    const char *script; // P play, T tick, S<n>; seek, X stop, E end of stream
+    const char *script; // P play, T tick, S<n>; seek, R<n>; seek refused, going on from n s, X stop, E end
     QList<qint64> starts;
     bool playing;
     bool ticking;
@@ -216,10 +258,16 @@ TEST_P(PlayerStates, FollowTheTable)
             ASSERT_NE(audio.live(), nullptr);
             audio.live()->end();
             break;
-        case 'S': {
+        case 'S':
+        case 'R': {
             char *end = nullptr;
             const long seconds = std::strtol(p + 1, &end, 10);
-            seek(view, int(seconds));
+            if (*p == 'S') {
+                seek(view, int(seconds));
+            } else {
+                ASSERT_NE(audio.live(), nullptr);
+                audio.live()->refuseSeek(qint64(seconds) * 1000);
+            }
             p = end; // the ';'
             break;
         }
@@ -234,6 +282,9 @@ TEST_P(PlayerStates, FollowTheTable)
     EXPECT_EQ(view.seconds(), c.seconds);
     EXPECT_EQ(view.mp3Slider()->value(), c.slider);
     EXPECT_EQ(view.lbMinutes()->text(), QString::fromUtf16(c.minutes));
+    // Whatever happened, the supporter can still play and seek.
+    EXPECT_TRUE(view.btPlay()->isEnabled());
+    EXPECT_TRUE(view.mp3Slider()->isEnabled());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,6 +314,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The end of the stream does what Stop does; Play then starts again from the beginning.
         StateCase{"endOfStream", "PTTTTE", {0}, false, false, 0, 0, u"00:00"},
         StateCase{"playAfterEnd", "PTTEPT", {0, 0}, true, true, 1, 1, u"00:01"},
+        // A seek the stream cannot honour (the server ignores byte ranges): the playback goes on
+        // from the beginning or from where it stood, and the count and the slider follow it.
+        StateCase{"seekRefused", "PTTTS600;R0;", {0, 600000}, true, true, 0, 0, u"00:03"},
+        StateCase{"seekRefusedThenTick", "PTTTS600;R0;T", {0, 600000}, true, true, 1, 1, u"00:01"},
+        StateCase{"seekRefusedPlaysOn", "PTTTS600;R3;T", {0, 600000}, true, true, 4, 4, u"00:04"},
+        StateCase{"seekRefusedBeforePlay", "S30;R0;", {30000}, true, false, 0, 0, u"00:00"},
+        StateCase{"playAfterRefusedSeek", "S30;R0;PT", {30000}, true, true, 1, 1, u"00:01"},
+        StateCase{
+            "stopAndPlayAfterRefusedSeek", "PTTS600;R0;TXPT", {0, 600000, 0}, true, true, 1, 1, u"00:01"},
         // The slider stays at its maximum while the count goes on.
         StateCase{"pastTheMaximum", "PTTTT", {0}, true, true, 4, 2, u"00:04", "00:00:02"}),
     [](const auto &param) { return std::string(param.param.name); });

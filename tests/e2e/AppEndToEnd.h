@@ -12,6 +12,7 @@
 
 #include "platform/extensions/Analytics.h"
 #include "platform/rpc/NetworkAccess.h"
+#include "platform/web/WebEngineModule.h"
 
 #include <QWindow>
 
@@ -33,6 +34,7 @@ protected:
         context.network = &network;
         context.browser = &browser;
         context.analytics = &analytics;
+        context.webViews = &webViews;
     }
 
     // The app goes first: it holds on to the fixtures' stand-ins through the context.
@@ -71,6 +73,7 @@ protected:
     platform::rpc::NetworkAccess network;
     testsupport::FakeSystemBrowser browser;
     platform::extensions::LocalAnalytics analytics;
+    platform::web::ModuleWebViewFactory webViews;
     AppContext context;
     std::unique_ptr<Corvane> app;
 };

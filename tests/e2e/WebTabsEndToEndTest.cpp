@@ -15,6 +15,7 @@
 #include "platform/ui/TabBar.h"
 #include "platform/ui/ViewNavigator.h"
 #include "platform/web/StageWebView.h"
+#include "platform/web/WebEngineModule.h"
 #include "platform/web/WebViewBackend.h"
 
 #include <QMutex>
@@ -85,11 +86,13 @@ private:
 
 class WebTabsEndToEnd : public testsupport::AppFixture {
 protected:
+    web::ModuleWebViewFactory realWebViews;
+
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(AppFixture::SetUp());
         // The real engine in place of the fixture's fakes.
-        web::WebViewFactory::setCurrent(nullptr);
+        context.webViews = &realWebViews;
         server.respond(u"/scores"_s, colourPage("Scores", "#00c000"), 200, "text/html; charset=utf-8");
         server.respond(u"/table"_s, colourPage("Table", "#0000ff"), 200, "text/html; charset=utf-8");
         server.respond(u"/forum/b"_s, colourPage("B", "#0000ff"), 200, "text/html; charset=utf-8");

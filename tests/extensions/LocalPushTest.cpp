@@ -47,7 +47,7 @@ class LocalPush : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    LocalPushOptions options() const
+    [[nodiscard]] LocalPushOptions options() const
     {
         return {dir.filePath(QStringLiteral("data/push")), dir.filePath(QStringLiteral("push.sock")), 20};
     }
@@ -64,7 +64,7 @@ protected:
     }
 
     // Sends one raw request line and answers the app's reply line.
-    QByteArray send(const QByteArray &bytes) const
+    [[nodiscard]] QByteArray send(const QByteArray &bytes) const
     {
         QLocalSocket socket;
         QByteArray answer;
@@ -74,6 +74,27 @@ protected:
         QObject::connect(&socket, &QLocalSocket::disconnected, [&] { closed = true; });
         QObject::connect(&socket, &QLocalSocket::errorOccurred, [&] { closed = true; });
         socket.connectToServer(options().socketName);
+        waitFor([&] { return closed || answer.contains('\n'); });
+        return answer;
+    }
+
+    // Sends first, then, once the app has had time to read it, rest; answers the reply line.
+    [[nodiscard]] QByteArray sendInTwo(const QByteArray &first, const QByteArray &rest) const
+    {
+        QLocalSocket socket;
+        QByteArray answer;
+        bool closed = false;
+        QObject::connect(&socket, &QLocalSocket::readyRead, [&] { answer += socket.readAll(); });
+        QObject::connect(&socket, &QLocalSocket::disconnected, [&] { closed = true; });
+        QObject::connect(&socket, &QLocalSocket::errorOccurred, [&] { closed = true; });
+        socket.connectToServer(options().socketName);
+        if (!waitFor([&] { return socket.state() == QLocalSocket::ConnectedState; }))
+            return {};
+        socket.write(first);
+        waitFor([&] { return socket.bytesToWrite() == 0; });
+        spin(100);
+        if (socket.state() == QLocalSocket::ConnectedState)
+            socket.write(rest);
         waitFor([&] { return closed || answer.contains('\n'); });
         return answer;
     }
@@ -161,6 +182,63 @@ TEST_F(LocalPush, BadRequestsAreAnsweredAndDeliverNothing)
         "ok\n");
     EXPECT_EQ(log.messages.size(), 1);
 }
+
+// Requests around the size limit, their newline in the same write or in a later one. Each line
+// is a valid message made longer with blanks before its newline, or by its title.
+struct SizeCase {
+    const char *name;
+    qsizetype lineSize; // with the newline; 0 for a request with a long title
+    int titleLength;
+    bool newlineLater;
+    bool taken;
+};
+
+class RequestSize : public LocalPush, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(RequestSize, IsTakenUpToTheLimitAndRefusedBeyondIt)
+{
+    const SizeCase &c = GetParam();
+    auto client = makeClient();
+    Recorder log(*client);
+    ASSERT_TRUE(startListening(*client));
+    const PushValues values{{QStringLiteral("title"),
+                             c.titleLength ? QString(c.titleLength, u'T') : QStringLiteral("Hart signs")},
+                            {QStringLiteral("info"), QStringLiteral("http://127.0.0.1/s.html")}};
+    QByteArray body = encodeRequest({PushRequest::Kind::Message, values});
+    body.chop(1); // the newline
+    if (c.lineSize > 0) {
+        ASSERT_LT(body.size(), c.lineSize);
+        body.append(QByteArray(c.lineSize - 1 - body.size(), ' '));
+    }
+    const QByteArray answer = c.newlineLater ? sendInTwo(body, "\n") : send(body + '\n');
+    if (c.taken) {
+        EXPECT_EQ(answer, "ok\n");
+        ASSERT_EQ(log.messages.size(), 1);
+        EXPECT_EQ(log.messages.first(), values);
+    } else {
+        EXPECT_EQ(answer, "error: the request is too long\n");
+        EXPECT_TRUE(log.messages.isEmpty());
+    }
+    // The next connection is read afresh.
+    const qsizetype before = log.messages.size();
+    EXPECT_EQ(
+        send(encodeRequest({PushRequest::Kind::Message, {{QStringLiteral("title"), QStringLiteral("A")}}})),
+        "ok\n");
+    EXPECT_EQ(log.messages.size(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Push, RequestSize,
+    ::testing::Values(SizeCase{"justUnder", MaxRequestSize - 1, 0, false, true},
+                      SizeCase{"atTheLimit", MaxRequestSize, 0, false, true},
+                      SizeCase{"atTheLimitNewlineLater", MaxRequestSize, 0, true, true},
+                      SizeCase{"justOver", MaxRequestSize + 1, 0, false, false},
+                      SizeCase{"justOverNewlineLater", MaxRequestSize + 1, 0, true, false},
+                      SizeCase{"farOverNewlineLater", 3 * MaxRequestSize, 0, true, false},
+                      SizeCase{"paddedWith200000Blanks", 200000 + 100, 0, false, false},
+                      SizeCase{"title70000Long", 0, 70000, false, false},
+                      SizeCase{"title70000LongNewlineLater", 0, 70000, true, false}),
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(LocalPush, UnregisteringForgetsTheIdAndReportsIt)
 {
@@ -280,8 +358,10 @@ TEST_F(LocalPush, NeitherTheSenderIdNorTheRegistrationIdIsLogged)
         client->registerDevice();
         waitFor([&] { return log.registered == 1; });
         id = client->registrationId();
-        send(encodeRequest({PushRequest::Kind::Message, {{QStringLiteral("title"), QStringLiteral("A")}}}));
-        send(encodeRequest({PushRequest::Kind::Unregister, {}}));
+        EXPECT_EQ(send(encodeRequest(
+                      {PushRequest::Kind::Message, {{QStringLiteral("title"), QStringLiteral("A")}}})),
+                  "ok\n");
+        EXPECT_EQ(send(encodeRequest({PushRequest::Kind::Unregister, {}})), "ok\n");
     }
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
@@ -301,7 +381,7 @@ protected:
         int exitCode = -1;
         QByteArray err;
     };
-    Run run(const QStringList &arguments) const
+    [[nodiscard]] Run run(const QStringList &arguments) const
     {
         QProcess process;
         process.setProgram(QStringLiteral(CORVANE_BINARY_DIR "/tools/push-send/corvane-push"));
@@ -311,7 +391,10 @@ protected:
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                 process.readAllStandardError()};
     }
-    QStringList socketArgument() const { return {QStringLiteral("--socket"), options().socketName}; }
+    [[nodiscard]] QStringList socketArgument() const
+    {
+        return {QStringLiteral("--socket"), options().socketName};
+    }
 };
 
 TEST_F(PushTool, DeliversOneMessage)
@@ -336,6 +419,44 @@ TEST_F(PushTool, FailsWithAClearLineWhenNoAppRuns)
     EXPECT_TRUE(r.err.startsWith("corvane-push: no Corvane app is running")) << r.err.constData();
     EXPECT_EQ(r.err.count('\n'), 1);
 }
+
+struct ToolCase {
+    const char *name;
+    int titleLength; // 0: --unregister
+    int exitCode;
+    const char *error; // the start of its one line, if it fails
+};
+
+class PushToolRefusal : public PushTool, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(PushToolRefusal, SaysWhyInOneLine)
+{
+    const ToolCase &c = GetParam();
+    auto client = makeClient();
+    Recorder log(*client);
+    ASSERT_TRUE(startListening(*client));
+    const QStringList what = c.titleLength
+                                 ? QStringList{QStringLiteral("--title"), QString(c.titleLength, u'T'),
+                                               QStringLiteral("--info"), QStringLiteral("http://a/")}
+                                 : QStringList{QStringLiteral("--unregister")};
+    const Run r = run(socketArgument() + what);
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.constData();
+    EXPECT_EQ(log.messages.size(), c.exitCode == 0 && c.titleLength ? 1 : 0);
+    if (c.exitCode == 0) {
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.constData();
+        return;
+    }
+    EXPECT_TRUE(r.err.startsWith(c.error)) << r.err.constData();
+    EXPECT_EQ(r.err.count('\n'), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Push, PushToolRefusal,
+    ::testing::Values(ToolCase{"titleJustUnderTheLimit", int(MaxRequestSize) - 100, 0, ""},
+                      ToolCase{"title70000Long", 70000, 1, "corvane-push: the request is too long: "},
+                      ToolCase{"unregisterUnregistered", 0, 1,
+                               "corvane-push: the app refused the message: the device is not registered"}),
+    [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(PushTool, RefusesAnIncompleteCommandLine)
 {

@@ -274,10 +274,11 @@ TEST_F(HostileTexts, RowsCallOutsAndTitlesLayOutABoundedPlainBeginningAndOpenNot
     texts.append({"html_url_tag", u"[<img src=\"%1\">] tagged"_s.arg(QUrl::fromLocalFile(canary).toString()),
                   u"tagged"_s});
 
-    Rows tweets([this] { return new tweetRenderer(context); }, tweetRenderer::RowHeight);
+    Rows tweets([this] { return new tweetRenderer(context, [](const std::any &) {}); },
+                tweetRenderer::RowHeight);
     Rows news([] { return new newsRenderer; }, newsRenderer::RowHeight);
     Rows podcasts([] { return new PodcastRenderer; }, 92);
-    Rows players([this] { return new playerRenderer(context); }, 130);
+    Rows players([this] { return new playerRenderer(context, [](const std::any &) {}); }, 130);
     Rows videos([] { return new videoPlayerRenderer(nullptr); },
                 videoPlayerRenderer::ThumbnailBox.height() + 22);
 

@@ -73,6 +73,30 @@ TEST(Sound, TheEndReachesOnlyTheCurrentChannel)
     EXPECT_EQ(currentEnds, 1);
 }
 
+TEST(Sound, ARefusedSeekReachesOnlyTheCurrentChannelAndTheSoundPlaysOn)
+{
+    FakeAudioBackend backend;
+    Sound sound(&backend);
+    ASSERT_TRUE(sound.load(Audio));
+    const auto old = sound.play(0);
+    const auto current = sound.play(30000);
+    QList<qint64> oldRefusals;
+    QList<qint64> currentRefusals;
+    auto a = listen<SeekRefusedEvent>(*old, [&](const SeekRefusedEvent &e) { oldRefusals << e.position(); });
+    auto b = listen<SeekRefusedEvent>(*current,
+                                      [&](const SeekRefusedEvent &e) { currentRefusals << e.position(); });
+    backend.live()->refuseSeek(0);
+    EXPECT_TRUE(oldRefusals.isEmpty());
+    EXPECT_EQ(currentRefusals, QList<qint64>{0});
+    EXPECT_TRUE(current->isPlaying());
+    EXPECT_EQ(current->position(), 0);
+    EXPECT_FALSE(sound.hasFailed());
+    current->stop();
+    backend.live()->refuseSeek(0); // no playback any more
+    EXPECT_EQ(currentRefusals.size(), 1);
+    EXPECT_NE(sound.play(0), nullptr);
+}
+
 TEST(Sound, AFailedStreamPlaysNothingMore)
 {
     FakeAudioBackend backend;

@@ -86,7 +86,6 @@ QByteArray clubConfigXml(const QByteArray &fields)
 
 void AppFixture::SetUp()
 {
-    platform::ui::ViewNavigator::setTransitionsEnabled(false);
     network.setTransferTimeout(std::chrono::milliseconds(2000));
     context.settings = AppSettings::defaults();
     context.settings.mainBase = server.url();
@@ -96,6 +95,7 @@ void AppFixture::SetUp()
     context.analytics = &analytics;
     context.images = &images;
     context.audio = &audio;
+    context.webViews = &webViews;
     context.push = &push;
     context.launch = &launch;
     context.adverts = &adverts;
@@ -113,7 +113,7 @@ void AppFixture::TearDown()
 Corvane &AppFixture::makeApp()
 {
     if (!app)
-        app = std::make_unique<Corvane>(context);
+        app = std::make_unique<Corvane>(context, nullptr, platform::ui::FrameOptions{.transitions = false});
     return *app;
 }
 

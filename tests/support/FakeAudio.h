@@ -1,6 +1,6 @@
 #pragma once
 // A fake audio engine for screen tests: records every stream it opens and every start, halt and
-// teardown, and lets the test report the load, a failure or the end of the stream.
+// teardown, and lets the test report the load, a failure, a refused seek or the end of the stream.
 
 #include "platform/media/AudioBackend.h"
 
@@ -50,6 +50,12 @@ public:
 
     void loaded() const { reportLoaded(); }
     void fail() const { reportFailed(); }
+    // The start could not be honoured: the playback goes on from the position instead.
+    void refuseSeek(qint64 positionMs) const
+    {
+        m_log->position = positionMs;
+        reportSeekRefused(positionMs);
+    }
     void end()
     {
         m_log->playing = false;

@@ -22,17 +22,6 @@ void FakeWebViewBackend::emitLocationChange(const QUrl &url)
     Q_EMIT urlChanged(url);
 }
 
-FakeWebViewFactory::FakeWebViewFactory(bool supported)
-    : m_supported(supported), m_previous(&platform::web::WebViewFactory::current())
-{
-    platform::web::WebViewFactory::setCurrent(this);
-}
-
-FakeWebViewFactory::~FakeWebViewFactory()
-{
-    platform::web::WebViewFactory::setCurrent(m_previous);
-}
-
 std::unique_ptr<platform::web::WebViewBackend> FakeWebViewFactory::create()
 {
     if (!m_supported)

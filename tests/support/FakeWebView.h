@@ -1,7 +1,7 @@
 #pragma once
 // A web view for screen tests: records loads and placements, and lets the test play the page's
-// part (location changes, completion, history state). Making a FakeWebViewFactory installs it as
-// the factory every StageWebView uses, until it is destroyed.
+// part (location changes, completion, history state). A test hands its FakeWebViewFactory to the
+// views it makes, or to the app through its context.
 
 #include "platform/web/WebViewBackend.h"
 
@@ -52,8 +52,7 @@ private:
 
 class FakeWebViewFactory final : public platform::web::WebViewFactory {
 public:
-    explicit FakeWebViewFactory(bool supported = true);
-    ~FakeWebViewFactory() override;
+    explicit FakeWebViewFactory(bool supported = true) : m_supported(supported) {}
 
     void setSupported(bool supported) { m_supported = supported; }
     [[nodiscard]] bool isSupported() const override { return m_supported; }
@@ -71,7 +70,6 @@ public:
 private:
     bool m_supported;
     QList<QPointer<FakeWebViewBackend>> m_created;
-    platform::web::WebViewFactory *m_previous;
 };
 
 } // namespace testsupport

@@ -153,11 +153,11 @@ TEST_F(CallOutFixture, GoesWithItsOwnerWhileOpenInTheWindow)
 TEST(CallOutBackKey, ClosesTheCallOutAndReachesNoScreen)
 {
     using namespace uitest;
-    ViewNavigator::setTransitionsEnabled(false);
     for (const bool toWindow : {true, false}) {
         SCOPED_TRACE(toWindow ? "to the window" : "to the focus widget");
         ViewLog::clear();
-        auto app = std::make_unique<TabbedViewNavigatorApplication>();
+        auto app = std::make_unique<TabbedViewNavigatorApplication>(
+            nullptr, platform::ui::FrameOptions{.transitions = false});
         app->addNavigator(new ViewNavigator(platform::ui::ViewClass::of<HomeView>()));
         app->start();
         ViewNavigator *nav = app->navigatorAt(0);

@@ -23,9 +23,8 @@ class Frame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewNavigator::setTransitionsEnabled(false);
         ViewLog::clear();
-        app = new TabbedViewNavigatorApplication;
+        app = new TabbedViewNavigatorApplication(nullptr, FrameOptions{.transitions = false});
         subs += platform::listen<IndexChangeEvent>(*app, [this](const IndexChangeEvent &e) {
             const auto &c = e;
             changes << QStringLiteral("%1>%2").arg(c.oldIndex()).arg(c.newIndex());

@@ -29,15 +29,13 @@ class Navigator : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ViewNavigator::setTransitionsEnabled(false);
         ViewLog::clear();
-        app = new TabbedViewNavigatorApplication;
+        app = new TabbedViewNavigatorApplication(nullptr, FrameOptions{.transitions = false});
     }
     void TearDown() override
     {
         delete app;
         settle();
-        ViewNavigator::setTransitionsEnabled(false);
     }
 
     // Tab 0 starts with `first`, tab 1 with an OtherView.
@@ -103,7 +101,7 @@ TEST_F(Navigator, KeptViewsLiveOnAndOthersAreMadeAfreshWithTheirData)
         delete app;
         settle();
         ViewLog::clear();
-        app = new TabbedViewNavigatorApplication;
+        app = new TabbedViewNavigatorApplication(nullptr, FrameOptions{.transitions = false});
         app->addNavigator(new ViewNavigator(c.first));
         app->start();
         settle();
@@ -221,7 +219,7 @@ TEST_F(Navigator, BackKeyGoesToTheActiveViewAndPopsUnlessPrevented)
         delete app;
         settle();
         ViewLog::clear();
-        app = new TabbedViewNavigatorApplication;
+        app = new TabbedViewNavigatorApplication(nullptr, FrameOptions{.transitions = false});
         app->addNavigator(new ViewNavigator(ViewClass::of<BackKeyView>()));
         app->start();
         ViewNavigator *nav = app->navigatorAt(0);
@@ -258,8 +256,9 @@ TEST_F(Navigator, PoppingTheOnlyViewEmptiesTheTabUntilItIsShownAgain)
 
 TEST_F(Navigator, SlideTransitionActivatesAtItsEnd)
 {
+    delete app;
+    app = new TabbedViewNavigatorApplication(nullptr, FrameOptions{.transitions = true});
     ViewNavigator *nav = start<KeptView>();
-    ViewNavigator::setTransitionsEnabled(true);
     View *kept = nav->activeView();
     nav->pushView(ViewClass::of<StoryView>(), 1);
     EXPECT_TRUE(nav->isTransitionRunning());

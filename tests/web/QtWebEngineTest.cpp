@@ -85,18 +85,19 @@ int webEngineViews()
 TEST(QtWebEngineStart, EngineStartsWithTheFirstWebViewOnly)
 {
     platform::Subscriptions subs;
-    if (ModuleWebViewFactory::instance().isLoaded())
+    if (webEngineViews() > 0)
         GTEST_SKIP() << "another test in this process already started the engine";
-    EXPECT_TRUE(StageWebView::isSupported());
+    ModuleWebViewFactory webViews;
+    EXPECT_TRUE(StageWebView::isSupported(&webViews));
     settle(200);
-    EXPECT_FALSE(ModuleWebViewFactory::instance().isLoaded());
+    EXPECT_FALSE(webViews.isLoaded());
     EXPECT_EQ(webEngineViews(), 0);
     EXPECT_EQ(webEngineChildren(), 0);
 
     webtests::PageServer server;
     server.setHtml(QStringLiteral("/b.html"), kPageB);
-    StageWebView view;
-    EXPECT_TRUE(ModuleWebViewFactory::instance().isLoaded());
+    StageWebView view(webViews);
+    EXPECT_TRUE(webViews.isLoaded());
     EXPECT_EQ(webEngineViews(), 1);
     int completes = 0;
     subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { ++completes; });
@@ -117,7 +118,7 @@ protected:
         window.resize(480, 640);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        view = std::make_unique<StageWebView>();
+        view = std::make_unique<StageWebView>(webViews);
         view->setStage(&window);
         view->setViewPort({0, 0, 480, 640});
         subs += platform::listen<LocationChangeEvent>(*view, [this](const LocationChangeEvent &) {
@@ -157,6 +158,7 @@ protected:
 
     webtests::PageServer server;
     QWidget window;
+    ModuleWebViewFactory webViews;
     std::unique_ptr<StageWebView> view;
     QStringList locations;
     QList<std::pair<bool, bool>> history;
@@ -237,7 +239,7 @@ TEST_F(QtWebEngineView, NavigationToAnythingButTheWebIsRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         // Afresh for each case, so that one refusal that failed does not hide the others.
-        view = std::make_unique<StageWebView>();
+        view = std::make_unique<StageWebView>(webViews);
         view->setStage(&window);
         view->setViewPort({0, 0, 480, 640});
         int caseCompletes = 0;
@@ -293,7 +295,7 @@ TEST_F(QtWebEngineView, AFailedLoadIsReportedOnceWhereverItLeavesTheView)
         failing.setReply(u"/failing"_s, c.reply);
         for (const bool afterAPage : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (afterAPage ? ", after a page" : ", as the first page"));
-            view = std::make_unique<StageWebView>();
+            view = std::make_unique<StageWebView>(webViews);
             view->setStage(&window);
             view->setViewPort({0, 0, 480, 640});
             int caseCompletes = 0;
@@ -504,7 +506,7 @@ TEST_F(QtWebEngineView, DisposeDestroysTheNativeViewAtOnceAndIsFinal)
     EXPECT_EQ(webEngineViews(), 0);
 
     // Destroying a StageWebView takes its native view with it.
-    view = std::make_unique<StageWebView>();
+    view = std::make_unique<StageWebView>(webViews);
     view->setStage(&window);
     EXPECT_EQ(window.findChildren<QWebEngineView *>().size(), 1);
     view.reset();

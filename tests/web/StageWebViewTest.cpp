@@ -63,16 +63,16 @@ protected:
 
 TEST_F(StageWebViewFake, SupportFollowsTheFactoryAndMakesNoViewToAnswer)
 {
-    EXPECT_TRUE(StageWebView::isSupported());
+    EXPECT_TRUE(StageWebView::isSupported(&factory));
     factory.setSupported(false);
-    EXPECT_FALSE(StageWebView::isSupported());
+    EXPECT_FALSE(StageWebView::isSupported(&factory));
     EXPECT_EQ(factory.createdCount(), 0);
 }
 
 TEST_F(StageWebViewFake, WithoutSupportEverythingIsANoOp)
 {
     factory.setSupported(false);
-    StageWebView view;
+    StageWebView view(factory);
     EXPECT_TRUE(view.isDisposed());
     EXPECT_EQ(factory.createdCount(), 0);
     view.setStage(&window);
@@ -88,7 +88,7 @@ TEST_F(StageWebViewFake, WithoutSupportEverythingIsANoOp)
 
 TEST_F(StageWebViewFake, LoadsOnlyWebAddresses)
 {
-    StageWebView view;
+    StageWebView view(factory);
     FakeWebViewBackend *backend = factory.last();
     ASSERT_NE(backend, nullptr);
     EXPECT_FALSE(view.loadURL(QStringLiteral("file:///etc/passwd")));
@@ -106,7 +106,7 @@ TEST_F(StageWebViewFake, PlacesOverTheTopLevelWindowOnlyWithAStageAndARectangle)
 {
     window.resize(480, 800);
     QWidget child(&window);
-    StageWebView view;
+    StageWebView view(factory);
     FakeWebViewBackend *backend = factory.last();
 
     view.setViewPort({0, 65, 480, 662});
@@ -140,7 +140,7 @@ TEST_F(StageWebViewFake, PlacesOverTheTopLevelWindowOnlyWithAStageAndARectangle)
 TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
 {
     platform::Subscriptions subs;
-    StageWebView view;
+    StageWebView view(factory);
     FakeWebViewBackend *backend = factory.last();
     QStringList events;
     subs += platform::listen<LocationChangeEvent>(view, [&](const LocationChangeEvent &e) {
@@ -175,7 +175,7 @@ TEST_F(StageWebViewFake, ReportsLocationChangesCompletionAndHistory)
 // The engine keeps reporting the shown page until a new one arrives, as the fake does.
 TEST_F(StageWebViewFake, TheAddressAskedForStandsUntilItsLoadEnds)
 {
-    StageWebView view;
+    StageWebView view(factory);
     FakeWebViewBackend *backend = factory.last();
     const QString scores = QStringLiteral("https://example.com/scores");
     const QString table = QStringLiteral("https://example.com/table?round=4");
@@ -220,7 +220,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &
 TEST_F(StageWebViewFake, AFailedLoadIsReportedAndLogged)
 {
     platform::Subscriptions subs;
-    StageWebView view;
+    StageWebView view(factory);
     FakeWebViewBackend *backend = factory.last();
     QStringList events;
     subs += platform::listen<CompleteEvent>(view, [&](const CompleteEvent &) { events << u"complete"_s; });
@@ -274,7 +274,7 @@ TEST_F(StageWebViewFake, AFailedLoadIsReportedAndLogged)
 TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
 {
     platform::Subscriptions subs;
-    auto view = std::make_unique<StageWebView>();
+    auto view = std::make_unique<StageWebView>(factory);
     QPointer<FakeWebViewBackend> backend = factory.last();
     view->setStage(&window);
     view->setViewPort({0, 0, 100, 100});
@@ -302,7 +302,7 @@ TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
     EXPECT_EQ(factory.createdCount(), 1);
 
     // Destroying the StageWebView disposes of a view that is still there.
-    view = std::make_unique<StageWebView>();
+    view = std::make_unique<StageWebView>(factory);
     EXPECT_EQ(factory.liveCount(), 1);
     view.reset();
     EXPECT_EQ(factory.liveCount(), 0);
@@ -311,7 +311,7 @@ TEST_F(StageWebViewFake, DisposeIsImmediateAndFinal)
 TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
 {
     platform::Subscriptions subs;
-    StageWebView view;
+    StageWebView view(factory);
     QPointer<FakeWebViewBackend> backend = factory.last();
     view.setStage(&window);
     view.setViewPort({0, 0, 100, 100});
@@ -330,13 +330,14 @@ TEST_F(StageWebViewFake, DisposeFromItsOwnEventHidesAtOnceAndFreesAfter)
     EXPECT_TRUE(backend.isNull());
 }
 
-TEST_F(StageWebViewFake, TheFakeFactoryStandsInOnlyWhileItLives)
+TEST_F(StageWebViewFake, EachViewComesFromTheFactoryItIsGivenAndNoneFromNoFactory)
 {
-    {
-        FakeWebViewFactory inner(false);
-        EXPECT_EQ(&WebViewFactory::current(), &inner);
-    }
-    EXPECT_EQ(&WebViewFactory::current(), &factory);
+    FakeWebViewFactory other;
+    const StageWebView mine(factory);
+    const StageWebView theirs(other);
+    EXPECT_EQ(factory.createdCount(), 1);
+    EXPECT_EQ(other.createdCount(), 1);
+    EXPECT_FALSE(StageWebView::isSupported(nullptr));
 }
 
 } // namespace

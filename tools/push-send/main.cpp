@@ -1,6 +1,7 @@
 // corvane-push --title TEXT --info URL: delivers one push message to the app running for this
 // user and exits 0 once the app has taken it. It exits 1 with a line on standard error when no
-// app is listening or the app refuses the message, and 2 for a bad command line.
+// app is listening, the message is longer than the app takes, or the app refuses it, and 2 for a
+// bad command line.
 // --unregister makes the stand-in drop the device's registration; --print-launch-argument
 // prints the launch argument of a tapped notification with that title and link instead.
 #include "platform/extensions/PushProtocol.h"
@@ -16,6 +17,9 @@
 using namespace platform::extensions;
 
 namespace {
+
+// The app's answer is one short line.
+constexpr qsizetype MaxAnswerSize = 4096;
 
 int fail(int code, const QString &message)
 {
@@ -77,6 +81,13 @@ int main(int argc, char **argv)
     if (!timeoutOk || timeoutMs <= 0)
         return fail(2, QStringLiteral("--timeout must be a positive number of milliseconds"));
 
+    // The app refuses a longer one; saying so here names the reason before anything is sent.
+    const QByteArray line = encodeRequest(request);
+    if (line.size() > MaxRequestSize)
+        return fail(1, QStringLiteral("the request is too long: %1 bytes, where the app takes at most %2")
+                           .arg(line.size())
+                           .arg(MaxRequestSize));
+
     QString name = parser.value(socketName);
     if (name.isEmpty())
         name = QProcessEnvironment::systemEnvironment().value(QStringLiteral("CORVANE_PUSH_SOCKET"));
@@ -92,16 +103,22 @@ int main(int argc, char **argv)
         result = message.isEmpty() ? code : fail(code, message);
         QCoreApplication::exit(result);
     };
-    QObject::connect(&socket, &QLocalSocket::connected, [&] { socket.write(encodeRequest(request)); });
+    QObject::connect(&socket, &QLocalSocket::connected, [&] { socket.write(line); });
     QObject::connect(&socket, &QLocalSocket::readyRead, [&] {
-        answer += socket.readAll();
-        if (!answer.contains('\n'))
+        answer += socket.read(MaxAnswerSize - answer.size());
+        if (!answer.contains('\n')) {
+            if (answer.size() >= MaxAnswerSize)
+                finish(1, QStringLiteral("the app answered with an over-long line"));
             return;
-        const QByteArray line = answer.left(answer.indexOf('\n')).trimmed();
-        if (line == "ok")
+        }
+        QByteArray reply = answer.left(answer.indexOf('\n')).trimmed();
+        if (reply == "ok") {
             finish(0);
-        else
-            finish(1, QStringLiteral("the app refused the message: %1").arg(QString::fromUtf8(line)));
+            return;
+        }
+        if (reply.startsWith("error: "))
+            reply.remove(0, 7);
+        finish(1, QStringLiteral("the app refused the message: %1").arg(QString::fromUtf8(reply)));
     });
     QObject::connect(&socket, &QLocalSocket::errorOccurred, [&](QLocalSocket::LocalSocketError error) {
         if (error == QLocalSocket::ServerNotFoundError || error == QLocalSocket::ConnectionRefusedError)
