@@ -37,7 +37,7 @@ QByteArray repeated(const QByteArray &piece, qsizetype count)
     return out;
 }
 
-constexpr qsizetype EightMiB = 8 * 1024 * 1024;
+constexpr qsizetype EightMiB = qsizetype(8) * 1024 * 1024;
 
 QList<QPair<QByteArray, QByteArray>> xmlSeeds()
 {

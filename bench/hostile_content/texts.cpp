@@ -54,6 +54,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -123,10 +124,11 @@ public:
 
     // Pushes the screen with its data, waits for its creation, lays it out and paints the window;
     // then pops it, untimed.
-    template <typename Screen> double open(std::any data, const std::function<void(Screen &)> &finish = {})
+    template <typename Screen>
+    double open(const std::any &data, const std::function<void(Screen &)> &finish = {})
     {
         const double ms = timedMs([&] {
-            navigator->pushView(screenClass<Screen>(context), std::move(data), ui::ViewTransition::None);
+            navigator->pushView(screenClass<Screen>(context), data, ui::ViewTransition::None);
             auto *screen = qobject_cast<Screen *>(navigator->activeView());
             bench::runUntil([screen] { return screen && screen->isCreationComplete(); }, 600000);
             if (screen && finish)
@@ -358,9 +360,11 @@ double importWhole(const QString &html)
             }
         }
         QTextCursor cutter(&parsed);
-        for (auto it = images.rbegin(); it != images.rend(); ++it) {
-            cutter.setPosition(it->first);
-            cutter.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        // From the last, so that each cut leaves the positions before it as they were.
+        std::reverse(images.begin(), images.end());
+        for (const auto &[position, length] : images) {
+            cutter.setPosition(position);
+            cutter.setPosition(position + length, QTextCursor::KeepAnchor);
             cutter.removeSelectedText();
         }
         QTextCursor(shown.document()).insertFragment(QTextDocumentFragment(&parsed));

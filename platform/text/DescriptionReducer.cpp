@@ -28,8 +28,8 @@ enum class Kind : std::uint8_t {
 struct Element {
     std::u16string_view name;
     Kind kind;
-    int level = 0;         // of a heading
-    bool resource = false; // names something to load
+    std::uint8_t level = 0; // of a heading
+    bool resource = false;  // names something to load
 };
 
 // Sorted by name, for a binary search.

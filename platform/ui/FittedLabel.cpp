@@ -129,8 +129,8 @@ void FittedLabel::paintEvent(QPaintEvent *e)
     QStyleOption option;
     option.initFrom(this);
     const Qt::LayoutDirection direction = text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    const int flags = QStyle::visualAlignment(direction, Qt::Alignment(textFlags())) |
-                      (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    const int flags = int(QStyle::visualAlignment(direction, Qt::Alignment(textFlags()))) |
+                      int(direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
     style()->drawItemText(&painter, textBox(), flags, option.palette, isEnabled(), shown, foregroundRole());
 }
 
@@ -149,7 +149,7 @@ QString FittedLabel::fitted(const QRect &box) const
     }
 
     // Measured as the label measures itself: centring would round.
-    const int flags = textFlags() & ~(Qt::AlignVCenter | Qt::AlignHCenter);
+    const int flags = textFlags() & ~int(Qt::AlignVCenter | Qt::AlignHCenter);
     const auto heightOf = [&](const QString &text) {
         return metrics.boundingRect(QRect(0, 0, width, MeasureHeight), flags, text).height();
     };
@@ -187,7 +187,7 @@ QString FittedLabel::fitted(const QRect &box) const
         QString before = kept.left(lastStart);
         if (!before.isEmpty() && !before.endsWith(u'\n'))
             before += u'\n';
-        const QString shown = before + last;
+        QString shown = before + last;
         if (count == 1 || heightOf(shown) <= box.height())
             return shown;
     }

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -66,9 +67,11 @@ void StyledText::setHtmlFragment(const QString &html)
         }
     }
     QTextCursor cutter(&parsed);
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
-        cutter.setPosition(it->first);
-        cutter.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+    // From the last, so that each cut leaves the positions before it as they were.
+    std::reverse(images.begin(), images.end());
+    for (const auto &[position, length] : images) {
+        cutter.setPosition(position);
+        cutter.setPosition(position + length, QTextCursor::KeepAnchor);
         cutter.removeSelectedText();
     }
     document()->clear();

@@ -145,9 +145,9 @@ protected:
     platform::ui::ViewNavigator &nav() { return *app->navigatorAt(0); }
 
     // Pushes the screen with its data, lays it out whole and paints it; calls `check`, then pops it.
-    template <typename Screen> void visit(std::any data, const std::function<void(Screen &)> &check)
+    template <typename Screen> void visit(const std::any &data, const std::function<void(Screen &)> &check)
     {
-        nav().pushView(screenClass<Screen>(context), std::move(data), platform::ui::ViewTransition::None);
+        nav().pushView(screenClass<Screen>(context), data, platform::ui::ViewTransition::None);
         auto *screen = qobject_cast<Screen *>(nav().activeView());
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(waitFor([screen] { return screen->isCreationComplete(); }));

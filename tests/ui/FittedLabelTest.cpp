@@ -39,7 +39,7 @@ QString drawnWords(const FittedLabel &label)
 
 int drawnHeight(const FittedLabel &label)
 {
-    const int flags = Qt::AlignLeft | Qt::AlignTop | (label.wordWrap() ? Qt::TextWordWrap : 0);
+    const int flags = int(Qt::AlignLeft | Qt::AlignTop) | (label.wordWrap() ? int(Qt::TextWordWrap) : 0);
     return label.fontMetrics()
         .boundingRect(QRect(0, 0, label.contentsRect().width(), 100000), flags, label.shownText())
         .height();
