@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "background.h"
 #include "configs/ClubConfig.h"
+#include "skins/Palette.h"
 #include "valueObjects/ClubConfig1.h"
 
 #include "platform/extensions/Adverts.h"
@@ -184,7 +185,7 @@ void skinnedTVNAWithAds::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // Fill first: the artwork keeps its aspect and may not reach every edge.
-    painter.fillRect(rect(), QColor(0x0b, 0x14, 0x20));
+    painter.fillRect(rect(), palette::Window);
     background::paint(painter, artworkBox(size()));
     // The club colour over the artwork, light at the top so that the drawing shows through.
     QLinearGradient gradient(0, 0, 0, height());

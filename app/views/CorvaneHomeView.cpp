@@ -1,5 +1,6 @@
 #include "views/CorvaneHomeView.h"
 
+#include "skins/Palette.h"
 #include "views/RefreshStrip.h"
 
 #include "AppContext.h"
@@ -37,12 +38,12 @@ CorvaneHomeView::CorvaneHomeView(AppContext &context, QWidget *parent)
     m_dlFilter = new ui::DropDownList(this);
     m_dlFilter->setObjectName(QStringLiteral("dlFilter"));
     m_dlFilter->setDataProvider(std::make_shared<collections::ArrayCollection>());
-    m_dlFilter->setStyleSheet(m_dlFilter->styleSheet() +
-                              QStringLiteral("QComboBox { background: rgba(12, 24, 38, 215); color: #ffffff; "
-                                             "border: 1px solid rgba(255, 255, 255, 60);"
-                                             " border-radius: 8px; padding: 0 12px; font-weight: bold; }"
-                                             "QComboBox QAbstractItemView { background: #0c1826; color: "
-                                             "#ffffff; selection-background-color: #087e8b; }"));
+    m_dlFilter->setStyleSheet(
+        m_dlFilter->styleSheet() +
+        palette::sheet(u"QComboBox { background: @card; color: @text; border: 1px solid @text/60;"
+                       u" border-radius: 8px; padding: 0 12px; font-weight: bold; }"
+                       u"QComboBox QAbstractItemView { background: @night; color: @text; "
+                       u"selection-background-color: @teal; }"));
 
     const RefreshStrip strip = RefreshStrip::make(this);
     m_gpRefresh = strip.group;

@@ -1,5 +1,6 @@
 #include "views/MatchDay.h"
 
+#include "skins/Palette.h"
 #include "valueObjects/ClubConfig1.h"
 
 #include "platform/ui/BusyIndicator.h"
@@ -21,11 +22,11 @@ QToolButton *feedButton(const QString &label, const char16_t *name, QWidget *par
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     // Light on the dark action bar, like its title.
-    button->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; padding: 4px 8px; "
-                                         "border: 1px solid rgba(255,255,255,110);"
-                                         " border-radius: 4px; background: transparent; }"
-                                         "QToolButton:hover { background: rgba(255,255,255,40); }"
-                                         "QToolButton:pressed { background: rgba(255,255,255,80); }"));
+    button->setStyleSheet(
+        palette::sheet(u"QToolButton { color: @text; font-weight: bold; padding: 4px 8px; "
+                       u"border: 1px solid @text/110; border-radius: 4px; background: transparent; }"
+                       u"QToolButton:hover { background: @text/40; }"
+                       u"QToolButton:pressed { background: @text/80; }"));
     return button;
 }
 

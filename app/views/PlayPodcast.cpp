@@ -1,6 +1,7 @@
 #include "views/PlayPodcast.h"
 
 #include "AppContext.h"
+#include "skins/Palette.h"
 #include "valueObjects/Enclosure.h"
 #include "valueObjects/Item.h"
 
@@ -32,7 +33,7 @@ QLabel *timeLabel(const char16_t *name, const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setObjectName(QString::fromUtf16(name));
     label->setTextFormat(Qt::PlainText);
-    label->setStyleSheet(QStringLiteral("color: #ffffff; font-weight: bold;"));
+    label->setStyleSheet(palette::sheet(u"color: @text; font-weight: bold;"));
     return label;
 }
 
@@ -41,11 +42,10 @@ QPushButton *controlButton(const QString &text, const char16_t *name, QWidget *p
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QString::fromUtf16(name));
     button->setMinimumHeight(40);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: rgba(12, 24, 38, 215); color: #ffffff; border: 1px solid rgba(255, 255, "
-        "255, 70); border-radius: 8px; padding: 0 18px; font-weight: bold; }"
-        "QPushButton:pressed { background: #087e8b; } QPushButton:disabled { color: rgba(255, 255, 255, 90); "
-        "}"));
+    button->setStyleSheet(palette::sheet(
+        u"QPushButton { background: @card; color: @text; border: 1px solid @text/70; border-radius: 8px; "
+        u"padding: 0 18px; font-weight: bold; }"
+        u"QPushButton:pressed { background: @teal; } QPushButton:disabled { color: @text/90; }"));
     return button;
 }
 
@@ -106,7 +106,7 @@ PlayPodcast::PlayPodcast(AppContext &context, QWidget *parent)
     m_lbDesc->setObjectName(QStringLiteral("lbDesc"));
 
     m_lbPosition = timeLabel(u"lbPosition", PositionCaption, this);
-    m_lbPosition->setStyleSheet(QStringLiteral("color: #b8c4d0;"));
+    m_lbPosition->setStyleSheet(palette::sheet(u"color: @secondaryText;"));
     m_lbMinutes = timeLabel(u"lbMinutes", convertToHHMMSS(0), this);
     m_lbLength = timeLabel(u"lbLength", convertToHHMMSS(0), this);
     m_mp3Slider = new ui::Slider(this);

@@ -2,6 +2,8 @@
 // The refresh strip that a pulled list opens above itself: a busy indicator and a line of text,
 // hidden until the pull. The news and Twitter tabs each own one.
 
+#include "skins/Palette.h"
+
 #include "platform/ui/BusyIndicator.h"
 
 #include <QHBoxLayout>
@@ -26,7 +28,7 @@ struct RefreshStrip {
         s.busy->hide();
         s.label = new QLabel(ReleaseText, s.group);
         s.label->setObjectName(QStringLiteral("liRefresh"));
-        s.label->setStyleSheet(QStringLiteral("color: #ffffff;"));
+        s.label->setStyleSheet(palette::sheet(u"color: @text;"));
         row->addWidget(s.busy);
         row->addWidget(s.label);
         row->addStretch();

@@ -1,5 +1,6 @@
 #include "views/TwitterFeed.h"
 
+#include "skins/Palette.h"
 #include "views/RefreshStrip.h"
 
 #include "AppContext.h"
@@ -37,10 +38,9 @@ TwitterFeed::TwitterFeed(AppContext &context, QWidget *parent)
     m_btToggleFeeds->setObjectName(QStringLiteral("btToggleFeeds"));
     m_btToggleFeeds->setText(PlayersLabel);
     m_btToggleFeeds->setFocusPolicy(Qt::NoFocus);
-    m_btToggleFeeds->setStyleSheet(QStringLiteral(
-        "QToolButton { color: #ffffff; font-weight: bold; padding: 4px 10px; border: 1px solid rgba(255, "
-        "255, "
-        "255, 90); border-radius: 6px; } QToolButton:pressed { background: rgba(255, 255, 255, 40); }"));
+    m_btToggleFeeds->setStyleSheet(
+        palette::sheet(u"QToolButton { color: @text; font-weight: bold; padding: 4px 10px; border: 1px solid "
+                       u"@text/90; border-radius: 6px; } QToolButton:pressed { background: @text/40; }"));
     setActionContent({m_btToggleFeeds});
     connect(m_btToggleFeeds, &QToolButton::clicked, this, &TwitterFeed::btToggleFeeds_clickHandler);
 

@@ -2,7 +2,6 @@
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QPixmap>
 
 namespace platform::ui {
@@ -17,7 +16,8 @@ QImage builtInImage(const QString &path)
 
 namespace {
 
-constexpr qreal DisabledOpacity = 0.35;
+// About 0.35 of the picture's coverage, in 256ths.
+constexpr unsigned DisabledOpacity = 90;
 
 } // namespace
 
@@ -29,13 +29,14 @@ QIcon builtInIcon(const QString &path)
     QIcon icon(QPixmap::fromImage(image));
     // The button images are white on the dark bars, and the disabled copy Qt's style makes of a
     // white image is white too: a button with nothing to do would look as pressable as one with.
-    QImage dimmed(image.size(), QImage::Format_ARGB32_Premultiplied);
-    dimmed.setDevicePixelRatio(image.devicePixelRatio());
-    dimmed.fill(Qt::transparent);
-    QPainter painter(&dimmed);
-    painter.setOpacity(DisabledOpacity);
-    painter.drawImage(0, 0, image);
-    painter.end();
+    // Dimmed by hand rather than with a painter: the program's first painter sets up the fonts,
+    // which would then be paid for before the first request instead of at the first frame.
+    QImage dimmed = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < dimmed.height(); ++y) {
+        uchar *line = dimmed.scanLine(y);
+        for (qsizetype i = 0, n = qsizetype(dimmed.width()) * 4; i < n; ++i)
+            line[i] = uchar((line[i] * DisabledOpacity) >> 8);
+    }
     icon.addPixmap(QPixmap::fromImage(dimmed), QIcon::Disabled);
     return icon;
 }

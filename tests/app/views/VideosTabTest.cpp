@@ -1,7 +1,7 @@
 // The videos tab: rows with thumbnails and titles, the "#{...}" clean-up of thumbnail addresses
 // stored back into the record at each showing, and a tap that opens the video's page in the
 // system browser, every time.
-#include "CommunityFeeds.h"
+#include "app/CommunityFeeds.h"
 #include "renderers/videoPlayerRenderer.h"
 #include "support/AppFixture.h"
 #include "support/Wait.h"

@@ -1,6 +1,6 @@
 // The squad tab: rows with pictures in the reply's order, and a tap that opens the player's
 // profile in the story view, every time, and only for a web address.
-#include "CommunityFeeds.h"
+#include "app/CommunityFeeds.h"
 #include "background.h"
 #include "renderers/playerRenderer.h"
 #include "support/AppFixture.h"

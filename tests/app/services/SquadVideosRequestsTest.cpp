@@ -1,6 +1,6 @@
 // What the squad and videos tabs share: one request each to the second base address with the
 // club's id, failures that change nothing, and replies that come after the screen has gone.
-#include "CommunityFeeds.h"
+#include "app/CommunityFeeds.h"
 #include "support/AppFixture.h"
 #include "support/Wait.h"
 #include "views/Squad.h"
