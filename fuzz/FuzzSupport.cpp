@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "picture_gate_seeds.h"
 
 #include <QCoreApplication>
 
@@ -142,6 +143,8 @@ QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
         return textSeeds();
     if (kind == "html")
         return htmlSeeds();
+    if (kind == "picture")
+        return pictureSeeds();
     return {};
 }
 

@@ -18,7 +18,7 @@ void ensureApplication();
 // Stops the run with a message when a rule does not hold; the fuzzer keeps the input.
 void check(bool condition, const char *rule);
 
-// Generated seeds of one kind ("xml", "http", "text"), by file name.
+// Generated seeds of one kind ("xml", "http", "text", "picture"), by file name.
 [[nodiscard]] QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind);
 
 } // namespace fuzzsupport

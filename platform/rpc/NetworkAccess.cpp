@@ -44,16 +44,35 @@ QNetworkRequest NetworkAccess::request(const QUrl &url) const
     return request;
 }
 
+namespace {
+
+// The network's thread reads all the peer sends, however much, and queues it, unless the request
+// it works on has a read buffer. A request takes the size only once it exists, and then not from
+// the reply's own: a GET's exists at once, a request with a body (POST) is made on the event loop
+// after the reply, and a redirect makes a request of its own on the event loop after the
+// redirected signal. So the size is set now, and again after each of those has been made.
+ReplyPtr bounded(QNetworkReply *reply)
+{
+    const auto limit = [reply] { reply->setReadBufferSize(NetworkAccess::ReadBufferSize); };
+    limit();
+    QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection);
+    QObject::connect(reply, &QNetworkReply::redirected, reply,
+                     [reply, limit] { QMetaObject::invokeMethod(reply, limit, Qt::QueuedConnection); });
+    return ReplyPtr(reply);
+}
+
+} // namespace
+
 ReplyPtr NetworkAccess::get(const QUrl &url)
 {
-    return ReplyPtr(m_manager.get(request(url)));
+    return bounded(m_manager.get(request(url)));
 }
 
 ReplyPtr NetworkAccess::post(const QUrl &url, const QByteArray &body, const QByteArray &contentType)
 {
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
-    return ReplyPtr(m_manager.post(req, body));
+    return bounded(m_manager.post(req, body));
 }
 
 } // namespace platform::rpc

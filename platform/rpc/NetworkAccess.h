@@ -1,6 +1,7 @@
 #pragma once
 // The one network access manager of the app: made once, passed to whoever sends requests.
-// Sets the transfer time-out, the redirect policy, the user agent and the reply size limit.
+// Sets the transfer time-out, the redirect policy, the user agent, the reply size limit and the
+// read buffer of every reply.
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -25,6 +26,9 @@ public:
     static constexpr std::chrono::milliseconds DefaultTransferTimeout{20000};
     static constexpr std::chrono::milliseconds DefaultRequestDeadline{120000};
     static constexpr qint64 DefaultMaxReplySize = qint64(8) * 1024 * 1024;
+    // The most a reply holds unread: past it, the network stops reading from the peer until the
+    // reply is read. A reply thus holds at most its cap and this.
+    static constexpr qint64 ReadBufferSize = qint64(64) * 1024;
 
     explicit NetworkAccess(QString userAgent = defaultUserAgent());
     ~NetworkAccess();

@@ -1,5 +1,7 @@
 #include "platform/rpc/Transfer.h"
 
+#include "platform/rpc/RpcLog.h"
+
 #include <QNetworkRequest>
 
 #include <algorithm>
@@ -76,7 +78,10 @@ void Transfer::abortWith(Abort reason)
         return;
     // Also when the reply has already finished: its outcome is this fault, not its bytes.
     m_abort = reason;
-    m_body.clear();
+    if (reason == Abort::TooLarge)
+        qCWarning(lcRpc).noquote() << "reply from" << loggableAddress(m_reply->url()) << "passed" << m_maxSize
+                                   << "bytes: aborted";
+    m_body.clear(); // frees it; the reply's own buffer goes with the abort
     if (!m_reply->isFinished())
         m_reply->abort(); // finished() follows, queued
 }

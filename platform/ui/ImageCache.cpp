@@ -1,7 +1,10 @@
 #include "platform/ui/ImageCache.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/rpc/RpcLog.h"
+#include "platform/ui/UiLog.h"
+
+#include <QPromise>
+#include <QThreadPool>
 
 namespace platform::ui {
 
@@ -36,13 +39,21 @@ bool ImageCache::Ticket::isActive() const
     return m_id != 0 && m_cache && m_cache->isWaiting(m_key, m_id);
 }
 
-ImageCache::ImageCache(rpc::NetworkAccess &network, QObject *parent) : QObject(parent), m_network(network)
+ImageCache::ImageCache(rpc::NetworkAccess &network, QObject *parent)
+    : QObject(parent), m_network(network), m_decoder(&PictureGate::decode)
 {
     m_images.setMaxCost(DefaultMaxBytes);
     m_encoded.setMaxCost(DefaultMaxEncodedBytes);
 }
 
-ImageCache::~ImageCache() = default;
+ImageCache::~ImageCache()
+{
+    // Decodes not started yet are skipped; those under way end on their own, and their pictures go
+    // nowhere: they hold their bytes and their decoder, nothing of the cache.
+    for (const auto &[key, load] : m_loads)
+        if (load->decoding)
+            load->decoding->future().cancel();
+}
 
 std::optional<QUrl> ImageCache::loadableUrl(const std::optional<QString> &address)
 {
@@ -63,22 +74,25 @@ QString ImageCache::keyOf(const QUrl &url)
     return url.adjusted(QUrl::RemoveFragment).toString(QUrl::FullyEncoded);
 }
 
-QImage ImageCache::cached(const QUrl &url)
+void ImageCache::setDecoder(Decoder decoder)
 {
-    const QString key = keyOf(url);
-    if (const QImage *image = m_images.object(key))
-        return *image;
-    if (const QByteArray *bytes = m_encoded.object(key)) {
-        const QImage image = decode(*bytes);
-        if (!image.isNull()) {
-            m_images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-            return image;
-        }
-    }
-    return {};
+    m_decoder = decoder ? std::move(decoder) : Decoder(&PictureGate::decode);
 }
 
-ImageCache::Ticket ImageCache::load(const QUrl &url, Done done)
+QImage ImageCache::cached(const QUrl &url, const QSize &shown)
+{
+    const Held *held = m_images.object(keyOf(url));
+    if (!held)
+        return {};
+    if (!shown.isEmpty()) {
+        const QSize needed = PictureGate::fitted(held->declared, PictureGate::boundFor(shown));
+        if (held->image.width() < needed.width() || held->image.height() < needed.height())
+            return {};
+    }
+    return held->image;
+}
+
+ImageCache::Ticket ImageCache::load(const QUrl &url, const QSize &shown, Done done)
 {
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
@@ -89,17 +103,27 @@ ImageCache::Ticket ImageCache::load(const QUrl &url, Done done)
             return {};
         m_failed.erase(failed);
     }
-    auto &load = m_loads[key];
-    if (!load) {
-        load = std::make_unique<Load>();
-        ++m_requestsSent;
-        load->transfer = std::make_unique<rpc::Transfer>(
-            m_network, m_network.get(url),
-            [this, key](rpc::TransferOutcome &&outcome) { finished(key, std::move(outcome)); });
-    }
+    auto &slot = m_loads[key];
+    const bool fresh = !slot;
+    if (fresh)
+        slot = std::make_unique<Load>();
+    Load &load = *slot;
     const std::uint64_t id = m_nextId++;
-    load->waiters.emplace(id, std::move(done));
-    return Ticket(this, key, id);
+    load.waiters.emplace(id, Waiter{std::move(done), shown});
+    load.bound = load.bound.expandedTo(PictureGate::boundFor(shown));
+    if (fresh) {
+        if (const QByteArray *bytes = m_encoded.object(key)) {
+            // Pushed out of the decoded budget, or wanted larger: decoded again, not asked again.
+            load.bytes = *bytes;
+            queueDecode(key);
+        } else {
+            ++m_requestsSent;
+            load.transfer = std::make_unique<rpc::Transfer>(
+                m_network, m_network.get(url),
+                [this, key](rpc::TransferOutcome &&outcome) { finished(key, std::move(outcome)); });
+        }
+    }
+    return {this, key, id};
 }
 
 void ImageCache::drop(const QString &key, std::uint64_t id)
@@ -109,7 +133,8 @@ void ImageCache::drop(const QString &key, std::uint64_t id)
         return;
     Load &load = *found->second;
     load.waiters.erase(id);
-    // Nobody waits: abandon the transfer unless its outcome is being handed out right now.
+    // Nobody waits: abandon the transfer unless its outcome is being handed out right now. A
+    // picture already here is decoded all the same, for the next row that shows it.
     if (load.waiters.empty() && load.transfer && !load.transfer->isFinished())
         m_loads.erase(found);
 }
@@ -122,23 +147,94 @@ bool ImageCache::isWaiting(const QString &key, std::uint64_t id) const
 
 void ImageCache::finished(const QString &key, rpc::TransferOutcome &&outcome)
 {
-    QImage image;
-    if (!outcome.fault)
-        image = decode(outcome.body);
-    if (image.isNull()) {
+    const auto found = m_loads.find(key);
+    if (found == m_loads.end())
+        return;
+    if (outcome.fault) {
         m_failed.insert(key, std::chrono::steady_clock::now());
-    } else {
-        m_images.insert(key, new QImage(image), qsizetype(image.sizeInBytes()));
-        m_encoded.insert(key, new QByteArray(outcome.body), outcome.body.size());
+        handOut(key, {});
+        return;
     }
-    // Hand out one waiter at a time: a waiter may end other waits (or start new ones) while it runs.
+    Load &load = *found->second;
+    load.bytes = std::move(outcome.body);
+    load.fromNetwork = true;
+    queueDecode(key);
+}
+
+void ImageCache::queueDecode(const QString &key)
+{
+    m_decodeQueue.push_back(key);
+    startDecodes();
+}
+
+void ImageCache::startDecodes()
+{
+    while (m_decoding < MaxDecodesAtOnce && !m_decodeQueue.empty()) {
+        const QString key = m_decodeQueue.front();
+        m_decodeQueue.pop_front();
+        const auto found = m_loads.find(key);
+        if (found == m_loads.end())
+            continue;
+        Load &load = *found->second;
+        // The result comes back as a queued signal of the watcher, which goes with the load (and
+        // with the cache), so that nothing lands on a cache or a requester that has gone.
+        auto promise = std::make_shared<QPromise<PictureGate::Decoded>>();
+        load.decoding = std::make_unique<QFutureWatcher<PictureGate::Decoded>>();
+        connect(load.decoding.get(), &QFutureWatcherBase::finished, this, [this, key] { decoded(key); });
+        load.decoding->setFuture(promise->future());
+        promise->start();
+        ++m_decoding;
+        QThreadPool::globalInstance()->start(
+            [promise, decoder = m_decoder, bytes = load.bytes, bound = load.bound] {
+                if (!promise->isCanceled())
+                    promise->addResult(decoder(bytes, bound));
+                promise->finish();
+            });
+    }
+}
+
+void ImageCache::decoded(const QString &key)
+{
+    --m_decoding;
+    const auto found = m_loads.find(key);
+    if (found == m_loads.end() || !found->second->decoding) {
+        startDecodes();
+        return;
+    }
+    Load &load = *found->second;
+    // Its signal is being delivered: the watcher goes once that is over.
+    QFutureWatcher<PictureGate::Decoded> *watcher = load.decoding.release();
+    watcher->deleteLater();
+    const PictureGate::Decoded result =
+        watcher->future().resultCount() > 0 ? watcher->future().result() : PictureGate::Decoded{};
+    startDecodes();
+    if (result.image.isNull()) {
+        qCWarning(lcUi).noquote() << "picture not shown:" << PictureGate::describe(result) << "at"
+                                  << rpc::loggableAddress(QUrl(key));
+        m_failed.insert(key, std::chrono::steady_clock::now());
+        m_encoded.remove(key);
+    } else {
+        const Held *held = m_images.object(key);
+        if (!held || held->image.width() < result.image.width() ||
+            held->image.height() < result.image.height())
+            m_images.insert(key, new Held{result.image, result.declared},
+                            qsizetype(result.image.sizeInBytes()));
+        if (load.fromNetwork)
+            m_encoded.insert(key, new QByteArray(load.bytes), load.bytes.size());
+    }
+    handOut(key, result.image);
+}
+
+void ImageCache::handOut(const QString &key, const QImage &image)
+{
+    // One waiter at a time: a waiter may end other waits (or start new ones) while it runs.
     const auto found = m_loads.find(key);
     if (found == m_loads.end())
         return;
     Load *load = found->second.get();
     while (!load->waiters.empty()) {
         auto first = load->waiters.begin();
-        Done done = std::move(first->second);
+        Done done = std::move(first->second.done);
         load->waiters.erase(first);
         done(image);
         const auto still = m_loads.find(key);
@@ -150,29 +246,7 @@ void ImageCache::finished(const QString &key, rpc::TransferOutcome &&outcome)
 
 QImage ImageCache::decode(const QByteArray &bytes)
 {
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAutoTransform(true);
-    const QSize declared = reader.size();
-    if (declared.isValid()) {
-        if (declared.width() > MaxDeclaredDimension || declared.height() > MaxDeclaredDimension)
-            return {};
-        if (declared.width() > MaxDimension || declared.height() > MaxDimension)
-            reader.setScaledSize(declared.scaled(MaxDimension, MaxDimension, Qt::KeepAspectRatio));
-    }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.width() > MaxDimension || image.height() > MaxDimension)
-        image = image.scaled(MaxDimension, MaxDimension, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // The formats the raster engine draws fastest.
-    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                         : QImage::Format_RGB32);
+    return PictureGate::decode(bytes, QSize()).image;
 }
 
 void ImageCache::clear()

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace platform::ui {
 
@@ -25,11 +26,12 @@ void UrlImage::setSource(const std::optional<QString> &url)
     m_scaled = QPixmap();
     const std::optional<QUrl> address = ImageCache::loadableUrl(url);
     if (address && m_cache) {
-        if (const QImage held = m_cache->cached(*address); !held.isNull()) {
+        const QSize shown = shownPixels();
+        if (const QImage held = m_cache->cached(*address, shown); !held.isNull()) {
             showPicture(held);
             return;
         }
-        m_ticket = m_cache->load(*address, [this, expected = url](const QImage &image) {
+        m_ticket = m_cache->load(*address, shown, [this, expected = url](const QImage &image) {
             // The ticket goes with every change of address; this check only restates it.
             if (m_source == expected && !image.isNull())
                 showPicture(image);
@@ -37,6 +39,12 @@ void UrlImage::setSource(const std::optional<QString> &url)
     }
     if (hadPicture)
         update();
+}
+
+QSize UrlImage::shownPixels() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return {qCeil(width() * ratio), qCeil(height() * ratio)};
 }
 
 void UrlImage::showPicture(const QImage &image)

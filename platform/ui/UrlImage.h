@@ -2,7 +2,8 @@
 // A picture loaded from a web address, for list rows: scaled down (never up) to fit its box,
 // centred, optionally with rounded corners. Only http and https addresses are loaded; any other
 // address, or none, shows nothing and sends nothing. Rows are recycled, so a picture that
-// arrives for an address the element no longer shows is dropped.
+// arrives for an address the element no longer shows is dropped. The picture is decoded for the
+// element's size when its address is set (in device pixels), so give it its size first.
 
 #include "platform/ui/ImageCache.h"
 
@@ -27,7 +28,8 @@ public:
     void setSource(const std::optional<QString> &url);
     [[nodiscard]] const std::optional<QString> &source() const { return m_source; }
 
-    // The picture shown now, at its decoded size; null while loading or when there is none.
+    // The picture shown now, at its decoded size (at most the element's size in device pixels,
+    // when it had one as its address was set); null while loading or when there is none.
     [[nodiscard]] const QImage &image() const { return m_image; }
     [[nodiscard]] bool hasPicture() const { return !m_image.isNull(); }
     [[nodiscard]] bool isLoading() const { return m_ticket.isActive(); }
@@ -48,6 +50,8 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
+    // The element's size in device pixels: the most a picture is decoded at for it.
+    [[nodiscard]] QSize shownPixels() const;
     void showPicture(const QImage &image);
 
     QPointer<ImageCache> m_cache;

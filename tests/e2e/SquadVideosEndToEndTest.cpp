@@ -34,6 +34,7 @@
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -125,9 +126,11 @@ TEST_F(SquadVideosEndToEnd, TheSquadListShowsEveryPlayerWithHisPortrait)
         EXPECT_EQ(r->lbName()->text(), QString::fromUtf16(row.name));
         EXPECT_EQ(r->lbSquadno()->text(), QString::fromUtf16(row.number));
         ASSERT_TRUE(waitUntil([&] { return r->theImage()->hasPicture(); }));
-        // The portraits are drawn at 120 by 150 and shown scaled into the row's frame.
-        EXPECT_EQ(r->theImage()->image().size(), QSize(120, 150));
+        // The portraits are drawn at 120 by 150 and decoded at the size of the row's frame.
         EXPECT_EQ(r->theImage()->size(), QSize(88, 110));
+        const qreal ratio = r->theImage()->devicePixelRatioF();
+        EXPECT_EQ(r->theImage()->image().size(),
+                  QSize(120, 150).boundedTo(QSize(qCeil(88 * ratio), qCeil(110 * ratio))));
     }
 
     list->setVerticalScrollPosition(0);

@@ -108,8 +108,9 @@ TEST_F(Http, FailuresAreFaultEvents)
     EXPECT_EQ(refusedLog.fault.faultCode, FaultCode::Connection);
 }
 
-// The body is read in whatever pieces the network hands over, into one buffer sized by the
-// Content-Length when there is one: every byte arrives, in order, up to the cap and no further.
+// The body is read in whatever pieces the network hands over (one read buffer at most), into one
+// buffer sized by the Content-Length when there is one: every byte arrives, in order, up to the
+// cap and no further, with a length, without one, or in chunks.
 TEST_F(Http, BodiesArriveWholeUpToTheCapWithOrWithoutALength)
 {
     constexpr qint64 Cap = 1024 * 1024 + 7;
@@ -127,16 +128,23 @@ TEST_F(Http, BodiesArriveWholeUpToTheCapWithOrWithoutALength)
         qint64 size;
         bool sendContentLength;
         bool refused;
+        bool chunked = false;
     } cases[] = {
-        {1, true, false},   {1, false, false},   {100000, true, false}, {100000, false, false},
-        {Cap, true, false}, {Cap, false, false}, {Cap + 1, true, true}, {Cap + 1, false, true},
+        {1, true, false},          {1, false, false},
+        {100000, true, false},     {100000, false, false},
+        {Cap, true, false},        {Cap, false, false},
+        {Cap + 1, true, true},     {Cap + 1, false, true},
+        {1, false, false, true},   {100000, false, false, true},
+        {Cap, false, false, true}, {Cap + 1, false, true, true},
     };
     for (const auto &c : cases) {
-        const QString path = QStringLiteral("/body-%1-%2").arg(c.size).arg(c.sendContentLength);
+        const QString path =
+            QStringLiteral("/body-%1-%2-%3").arg(c.size).arg(c.sendContentLength).arg(c.chunked);
         LoopbackServer::Reply reply;
         reply.body = bytes(c.size);
         reply.contentType = QByteArrayLiteral("application/octet-stream");
         reply.sendContentLength = c.sendContentLength;
+        reply.chunked = c.chunked;
         server.setReply(path, reply);
         const HttpCallPtr call = client.get(server.url(path));
         CallLog log(*call);

@@ -3,7 +3,13 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <thread>
 
 namespace testsupport {
 
@@ -76,7 +82,65 @@ QString fieldValue(const LoopbackServer::Fields &fields, const QString &name)
 constexpr qint64 EndlessCap = qint64(512) * 1024 * 1024;
 constexpr qint64 EndlessChunk = qint64(64) * 1024;
 
+QByteArray chunkOf(const QByteArray &bytes)
+{
+    return QByteArray::number(bytes.size(), 16) + "\r\n" + bytes + "\r\n";
+}
+
+// What an endless reply sends again and again: about EndlessChunk bytes, framed as one chunk
+// when the reply is chunked.
+QByteArray endlessFiller(const LoopbackServer::Reply &reply)
+{
+    const QByteArray filler =
+        QByteArrayLiteral("<item><title>more</title></item>\n").repeated(EndlessChunk / 33);
+    return reply.chunked ? chunkOf(filler) : filler;
+}
+
+qint64 endlessLimit(const LoopbackServer::Reply &reply)
+{
+    return reply.streamLimit > 0 ? reply.streamLimit : EndlessCap;
+}
+
 } // namespace
+
+// A flood writes on its own duplicate of the connection's descriptor, without blocking, so that
+// it can be told to stop; the connection's QTcpSocket stays with the test's thread and only
+// notices when the client goes away.
+struct LoopbackServer::Flood {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> ended{false};
+    std::thread thread;
+
+    void run(int fd, const QByteArray &filler, qint64 limit, std::atomic<qint64> &streamed)
+    {
+        qint64 sent = 0;
+        qsizetype offset = 0;
+        while (!stop.load() && sent < limit) {
+            pollfd ready{fd, POLLOUT, 0};
+            const int n = ::poll(&ready, 1, 20);
+            if (n < 0 && errno != EINTR)
+                break;
+            if (n <= 0)
+                continue;
+            if ((ready.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0)
+                break;
+            const ssize_t wrote = ::send(fd, filler.constData() + offset, size_t(filler.size() - offset),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (wrote < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                    continue;
+                break; // the client went away
+            }
+            offset = (offset + wrote) % filler.size();
+            sent += wrote;
+            streamed.fetch_add(wrote);
+        }
+        if (sent >= limit)
+            ::shutdown(fd, SHUT_RDWR);
+        ::close(fd);
+        ended = true;
+    }
+};
 
 QString LoopbackServer::Request::queryValue(const QString &name) const
 {
@@ -99,6 +163,7 @@ LoopbackServer::LoopbackServer(QObject *parent) : QObject(parent)
 
 LoopbackServer::~LoopbackServer()
 {
+    stopFloods();
     for (auto &connection : m_connections)
         if (connection->socket) {
             connection->socket->disconnect(this);
@@ -162,6 +227,12 @@ int LoopbackServer::openConnections() const
     }));
 }
 
+int LoopbackServer::floodsSending() const
+{
+    return int(
+        std::count_if(m_floods.begin(), m_floods.end(), [](const auto &f) { return !f->ended.load(); }));
+}
+
 int LoopbackServer::heldCount(const QString &path) const
 {
     return int(std::count_if(m_held.begin(), m_held.end(),
@@ -207,9 +278,20 @@ void LoopbackServer::releaseNth(const QString &path, int n)
     finishReply(socket);
 }
 
+void LoopbackServer::stopFloods()
+{
+    for (auto &flood : m_floods)
+        flood->stop = true;
+    for (auto &flood : m_floods)
+        if (flood->thread.joinable())
+            flood->thread.join();
+    m_floods.clear();
+}
+
 void LoopbackServer::close()
 {
     m_server.close();
+    stopFloods();
     auto connections = std::move(m_connections);
     m_connections.clear();
     m_held.clear();
@@ -357,6 +439,9 @@ void LoopbackServer::answer(Connection &connection, const Request &request)
     case Mode::Endless:
         startEndless(socket, reply);
         break;
+    case Mode::Flood:
+        startFlood(socket, reply);
+        break;
     }
 }
 
@@ -366,7 +451,9 @@ void LoopbackServer::sendReply(QTcpSocket *socket, const Reply &reply)
         "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
     if (!reply.contentType.isEmpty())
         head += "Content-Type: " + reply.contentType + "\r\n";
-    if (reply.sendContentLength)
+    if (reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (reply.sendContentLength)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
     else
         head += "Connection: close\r\n";
@@ -374,8 +461,16 @@ void LoopbackServer::sendReply(QTcpSocket *socket, const Reply &reply)
         head += name + ": " + value + "\r\n";
     head += "\r\n";
     socket->write(head);
-    socket->write(reply.body);
-    if (Connection *c = connectionFor(socket); c && !reply.sendContentLength)
+    if (reply.chunked) {
+        constexpr qsizetype Piece = qsizetype(16) * 1024;
+        for (qsizetype at = 0; at < reply.body.size(); at += Piece)
+            socket->write(chunkOf(reply.body.mid(at, Piece)));
+        if (reply.mode != Mode::Endless && reply.mode != Mode::Flood)
+            socket->write("0\r\n\r\n");
+    } else {
+        socket->write(reply.body);
+    }
+    if (Connection *c = connectionFor(socket); c && !reply.sendContentLength && !reply.chunked)
         c->closeAfter = true;
 }
 
@@ -412,26 +507,61 @@ void LoopbackServer::sendError(Connection &connection, int status)
 
 void LoopbackServer::startEndless(QTcpSocket *socket, const Reply &reply)
 {
+    // The head and the reply's body (as the first chunk when chunked); the filler follows.
     Reply head = reply;
-    head.body.clear();
     head.sendContentLength = false;
     sendReply(socket, head);
-    const QByteArray filler =
-        QByteArrayLiteral("<item><title>more</title></item>\n").repeated(EndlessChunk / 33);
-    const auto pump = [this, socket, filler] {
+    if (Connection *c = connectionFor(socket))
+        c->closeAfter = true;
+    const QByteArray filler = endlessFiller(reply);
+    const qint64 limit = endlessLimit(reply);
+    const auto pump = [this, socket, filler, limit] {
         Connection *c = connectionFor(socket);
         if (!c || socket->state() != QAbstractSocket::ConnectedState)
             return;
-        while (socket->bytesToWrite() < 4 * EndlessChunk && c->endlessSent < EndlessCap) {
+        while (socket->bytesToWrite() < 4 * EndlessChunk && c->endlessSent < limit) {
             socket->write(filler);
             c->endlessSent += filler.size();
+            m_streamed.fetch_add(filler.size());
         }
-        if (c->endlessSent >= EndlessCap)
+        if (c->endlessSent >= limit)
             socket->disconnectFromHost();
     };
-    socket->write(reply.body);
     connect(socket, &QTcpSocket::bytesWritten, socket, pump);
     pump();
+}
+
+void LoopbackServer::startFlood(QTcpSocket *socket, const Reply &reply)
+{
+    Reply head = reply;
+    head.sendContentLength = false;
+    sendReply(socket, head);
+    if (Connection *c = connectionFor(socket))
+        c->closeAfter = true;
+    // The flood starts once the head has gone out through the socket, so that nothing overtakes it.
+    const auto start = [this, socket, filler = endlessFiller(reply), limit = endlessLimit(reply)] {
+        const int fd = ::dup(int(socket->socketDescriptor()));
+        if (fd < 0)
+            return;
+        auto flood = std::make_unique<Flood>();
+        Flood *raw = flood.get();
+        raw->thread =
+            std::thread([raw, fd, filler, limit, this] { raw->run(fd, filler, limit, m_streamed); });
+        m_floods.push_back(std::move(flood));
+    };
+    socket->flush();
+    if (socket->bytesToWrite() == 0) {
+        start();
+        return;
+    }
+    auto *const once = new QObject(socket);
+    connect(socket, &QTcpSocket::bytesWritten, once, [socket, once, start] {
+        if (socket->bytesToWrite() > 0)
+            return;
+        once->deleteLater();
+        QObject::disconnect(socket, nullptr, once, nullptr);
+        start();
+    });
 }
 
 } // namespace testsupport

@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: records every request and answers each
 // path as told (status, body, content type), or holds the reply until released, delays it,
-// closes the connection, never answers, or streams without end.
+// closes the connection, never answers, or streams without end (from the test's thread, or
+// flooding from a thread of its own, however busy the test's thread is).
 //
 //     testsupport::LoopbackServer server;                       // listens on a free port
 //     server.respond(u"/fanlane/clubconfig.php"_s, xmlBytes);   // 200, text/xml
@@ -21,6 +22,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -57,6 +59,7 @@ public:
         Close,   // close the connection without answering
         Never,   // keep the connection open and never answer
         Endless, // send the head, then filler bytes until the client goes away
+        Flood,   // as Endless, from a thread of the server's own, as fast as the client reads
     };
 
     struct Reply {
@@ -67,6 +70,8 @@ public:
         Mode mode = Mode::Respond;
         int delayMs = 0;
         bool sendContentLength = true; // false: the body ends when the connection closes
+        bool chunked = false;          // the body goes in chunks (Transfer-Encoding), with no length
+        qint64 streamLimit = 0;        // Endless and Flood: close after this many bytes (0: 512 MB)
     };
 
     explicit LoopbackServer(QObject *parent = nullptr);
@@ -94,6 +99,10 @@ public:
     [[nodiscard]] int requestCount(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
     [[nodiscard]] int openConnections() const;
+    // Bytes sent after the head by Endless and Flood replies, on every connection so far.
+    [[nodiscard]] qint64 streamedBytes() const { return m_streamed.load(); }
+    // Flood replies still sending: each ends when the client drops its connection (or at its limit).
+    [[nodiscard]] int floodsSending() const;
 
     // Stops listening and drops every connection.
     void close();
@@ -123,6 +132,8 @@ private:
     void sendError(Connection &connection, int status);
     void finishReply(QTcpSocket *socket);
     void startEndless(QTcpSocket *socket, const Reply &reply);
+    void startFlood(QTcpSocket *socket, const Reply &reply);
+    void stopFloods();
     Connection *connectionFor(QTcpSocket *socket);
     [[nodiscard]] Reply replyFor(const QString &path) const;
 
@@ -132,6 +143,9 @@ private:
     QList<Request> m_requests;
     std::vector<std::unique_ptr<Connection>> m_connections;
     QList<std::pair<QString, QPointer<QTcpSocket>>> m_held;
+    struct Flood;
+    std::vector<std::unique_ptr<Flood>> m_floods;
+    std::atomic<qint64> m_streamed{0};
 };
 
 } // namespace testsupport

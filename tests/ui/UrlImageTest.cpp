@@ -8,9 +8,13 @@
 #include "platform/ui/UrlImage.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QTemporaryDir>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,25 @@ QByteArray png(const QColor &colour, QSize size = {40, 40})
     return bytes;
 }
 
+// The hostile picture corpus: small files kept with the fuzz target's seeds, large ones written by
+// the build.
+QByteArray corpusFile(const char *name)
+{
+    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate"))
+                   .filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll();
+}
+
+QByteArray generatedFile(const char *name)
+{
+    QFile file(
+        QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
+        << name << " (written by the build's hostile_pictures target)";
+    return file.readAll();
+}
+
 class UrlImageTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -50,6 +73,24 @@ protected:
                                   : 0;
     }
 
+    // Serves the bytes at their own path and shows them in an element of a portrait's size; true
+    // when a picture was shown.
+    bool shows(const QString &path, const QByteArray &bytes, const QByteArray &contentType,
+               UrlImage **shownIn = nullptr)
+    {
+        server.respond(path, bytes, 200, contentType);
+        auto *image = new UrlImage(&cache);
+        elements.emplace_back(image);
+        image->resize(Portrait);
+        image->setSource(address(path));
+        EXPECT_TRUE(waitFor([&] { return !image->isLoading(); }, 10000)) << path.toStdString();
+        if (shownIn)
+            *shownIn = image;
+        return image->hasPicture();
+    }
+
+    static constexpr QSize Portrait{88, 110};
+    std::vector<std::unique_ptr<UrlImage>> elements;
     const QString Red = QStringLiteral("/pictures/red.png");
     const QString Blue = QStringLiteral("/pictures/blue.png");
     LoopbackServer server;
@@ -275,12 +316,12 @@ TEST_F(UrlImageTest, TheCacheKeepsToItsByteBudget)
     EXPECT_LE(cache.cachedBytes(), 500'000);
     EXPECT_EQ(cache.cachedCount(), 3);
     // The first pictures were pushed out of the decoded budget; their bytes are still held, so
-    // they come back at once, without a request.
+    // they come back without a request, decoded again from them.
     EXPECT_EQ(cache.encodedCount(), 6);
     for (int i = 0; i < 6; ++i) {
         UrlImage again(&cache);
         again.setSource(address(u"/pictures/big-%1.png"_s.arg(i)));
-        EXPECT_TRUE(again.hasPicture()) << i;
+        EXPECT_TRUE(waitFor([&] { return again.hasPicture(); })) << i;
     }
     EXPECT_EQ(cache.requestsSent(), 6);
     EXPECT_LE(cache.cachedBytes(), 500'000);
@@ -381,6 +422,172 @@ TEST_F(UrlImageTest, DrawsThePictureInsideItsBoxWithRoundedCorners)
     EXPECT_EQ(qAlpha(canvas.pixel(50, 10)), 0);             // above it: letterbox, left clear
     EXPECT_EQ(qAlpha(canvas.pixel(0, 25)), 0);              // a rounded corner
     EXPECT_EQ(canvas.pixel(50, 26), QColor(Qt::red).rgb()); // just inside the top edge
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UrlImageTest, APictureIsShownByItsOwnBytesNeverByWhatItIsServedAs)
+{
+    struct Case {
+        const char *file;
+        const char *servedAs;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"normal.png", "image/svg+xml", true},
+        {"normal.jpg", "text/html", true},
+        {"normal.gif", "application/octet-stream", true},
+        {"normal-progressive.jpg", "image/png", true},
+        {"animated.gif", "image/gif", true},
+        {"plain.svg", "image/png", false},
+        {"svg-after-blanks.svg", "image/jpeg", false},
+        {"svg-utf16.svg", "image/gif", false},
+        {"small.svgz", "image/png", false},
+        {"other.bmp", "image/png", false},
+        {"other.tiff", "image/png", false},
+        {"other.webp", "image/webp", false},
+        {"other.ico", "image/png", false},
+        {"other.icns", "image/png", false},
+        {"other.xpm", "image/png", false},
+        {"other.xbm", "image/png", false},
+        {"other.ppm", "image/png", false},
+        {"other.pbm", "image/jpeg", false},
+        {"other.pgm", "image/jpeg", false},
+        {"other.wbmp", "image/png", false},
+        {"png-signature-then-svg.png", "image/png", false},
+        {"jpeg-signature-then-html.jpg", "image/jpeg", false},
+        {"html.html", "image/png", false},
+    };
+    for (const Case &c : cases) {
+        // The address claims another format than the bytes, too.
+        const QString path = u"/pictures/"_s + QString::fromLatin1(c.file) + u".png"_s;
+        EXPECT_EQ(shows(path, corpusFile(c.file), c.servedAs), c.shown)
+            << c.file << " served as " << c.servedAs;
+    }
+}
+
+TEST_F(UrlImageTest, AnSvgThatNamesALocalPictureShowsNothingOfIt)
+{
+    // A picture of the user's, outside anything the app serves; an SVG reader would draw it.
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString canary = home.filePath(u"canary.png"_s);
+    QImage magenta(48, 48, QImage::Format_RGB32);
+    magenta.fill(Qt::magenta);
+    ASSERT_TRUE(magenta.save(canary, "PNG"));
+    const auto svg = [](const QString &href) {
+        return QByteArray(
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                   "width=\"48\" height=\"48\"><image width=\"48\" height=\"48\" xlink:href=\"") +
+               href.toUtf8() + "\"/></svg>";
+    };
+    const QByteArray cases[] = {svg(canary), svg(QUrl::fromLocalFile(canary).toString())};
+    int n = 0;
+    for (const QByteArray &bytes : cases) {
+        for (const QByteArray &servedAs : {QByteArray("image/png"), QByteArray("image/svg+xml")}) {
+            UrlImage *image = nullptr;
+            EXPECT_FALSE(shows(u"/players/%1.png"_s.arg(n++), bytes, servedAs, &image)) << bytes.constData();
+            EXPECT_NE(centre(*image), QColor(Qt::magenta).rgb());
+        }
+    }
+}
+
+TEST_F(UrlImageTest, APictureTooCostlyByItsHeaderIsRefusedAndOneWithinTheLimitsIsShown)
+{
+    struct Case {
+        const char *file;
+        bool generated;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"png-16384-mono.png", true, false},     // 1 MB or less, but a quarter of a gigapixel
+        {"png-8000-gray.png", true, false},      // 64 megapixels
+        {"png-5792-gray.png", true, false},      // 33.5 megapixels, under Qt's own limit
+        {"png-4097x4096-gray.png", true, false}, // one column past the area limit
+        {"png-4096-gray.png", true, true},       // at the limit
+        {"png-2900-rgba16.png", true, false},    // within the area, past the allocation limit
+        {"jpeg-4000x3000.jpg", true, true},      // a phone's photo
+        {"png-ihdr-100000.png", false, false},   // headers that lie about a small picture
+        {"png-ihdr-8000.png", false, false},     {"png-ihdr-1x20000000.png", false, false},
+        {"jpeg-sof-65500.jpg", false, false},    {"jpeg-sof-10000x2.jpg", false, false},
+        {"gif-screen-65535.gif", false, false},  {"gif-frame-past-screen.gif", false, false},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = c.generated ? generatedFile(c.file) : corpusFile(c.file);
+        UrlImage *image = nullptr;
+        EXPECT_EQ(shows(u"/pictures/"_s + QString::fromLatin1(c.file), bytes, "image/png", &image), c.shown)
+            << c.file;
+        if (image->hasPicture()) {
+            EXPECT_LE(image->image().width(), ImageCache::MaxDimension) << c.file;
+            EXPECT_LE(image->image().height(), ImageCache::MaxDimension) << c.file;
+        }
+    }
+}
+
+TEST_F(UrlImageTest, APictureIsDecodedNoLargerThanItIsShown)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QSize picture;
+    };
+    const auto encode = [](QSize size, const char *format) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    const Case cases[] = {
+        {"png", encode({600, 400}, "PNG"), {600, 400}},
+        {"jpeg", generatedFile("jpeg-4000x3000.jpg"), {4000, 3000}},
+        {"tall jpeg", encode({300, 900}, "JPEG"), {300, 900}},
+        {"gif", corpusFile("normal.gif"), {40, 30}}, // smaller than its box: as it is
+    };
+    for (const Case &c : cases) {
+        UrlImage *image = nullptr;
+        ASSERT_TRUE(
+            shows(u"/pictures/shown-%1"_s.arg(QString::fromLatin1(c.name)), c.bytes, "image/png", &image))
+            << c.name;
+        const qreal ratio = image->devicePixelRatioF();
+        const QSize box(qCeil(Portrait.width() * ratio), qCeil(Portrait.height() * ratio));
+        const QSize expected = c.picture.width() <= box.width() && c.picture.height() <= box.height()
+                                   ? c.picture
+                                   : c.picture.scaled(box, Qt::KeepAspectRatio);
+        EXPECT_EQ(image->image().size(), expected) << c.name;
+    }
+}
+
+TEST_F(UrlImageTest, APictureNotShownLogsOneWarningWithItsAddressButNotItsQuery)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (type == QtWarningMsg && context.category && QByteArrayView(context.category) == "corvane.ui")
+                warnings.append(message);
+        });
+    const QString path = u"/pictures/portrait.png"_s;
+    server.respond(path, corpusFile("plain.svg"), 200, "image/png");
+    const QString at = address(path) + u"?token=s3cret"_s;
+    UrlImage first(&cache);
+    UrlImage second(&cache);
+    first.setSource(at);
+    second.setSource(at);
+    EXPECT_TRUE(waitFor([&] { return !first.isLoading() && !second.isLoading(); }));
+    UrlImage later(&cache);
+    later.setSource(at);
+    spin(50);
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(first.hasPicture() || second.hasPicture() || later.hasPicture());
+    EXPECT_EQ(server.requestCount(path), 1);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings.first().contains(address(path))) << warnings.first().toStdString();
+    EXPECT_FALSE(warnings.first().contains(u"s3cret"_s)) << warnings.first().toStdString();
 }
 
 } // namespace
