@@ -1,6 +1,7 @@
 // Mapping RSS feeds onto Item records and a configuration reply onto ClubConfig1, beside a bare pugixml
-// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes; and the heap a mapped
-// feed holds, and its peak while mapping, against the feed's own bytes.
+// parse-and-walk and a QXmlStreamReader tokenising pass over the same bytes; the mapping as a multiple
+// of two bare walks, ours and pugixml's own traversal, measured in turn in one run; and the heap a
+// mapped feed holds, and its peak while mapping, against the feed's own bytes.
 #include "common/RssFeed.h"
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/XmlChecks.h"
@@ -15,7 +16,9 @@
 #include <pugixml.hpp>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -220,34 +223,146 @@ void BM_MapFeedIntoBareRecords(benchmark::State &state)
     mapFeed(state, BareSchema::instance().item, Teardown::Timed);
 }
 
-// Parses in place and touches every element's name and every attribute's name and value.
+// Parses in place and touches every element's name and every attribute's name and value, node by
+// node through pugixml's node interface, as the mapping walks.
+std::size_t projectWalk(QByteArray &buffer)
+{
+    pugi::xml_document document;
+    if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+        return 0;
+    std::size_t touched = 0;
+    pugi::xml_node node = document.first_child();
+    while (node) {
+        touched += std::size_t(node.name()[0]) + std::size_t(node.value()[0]);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+            touched += std::size_t(a.name()[0]) + std::size_t(a.value()[0]);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
+    return touched;
+}
+
+// The same parse, walked by pugixml's own traversal: the library's loop, one virtual call a node.
+std::size_t outsideWalk(QByteArray &buffer)
+{
+    struct Toucher final : pugi::xml_tree_walker {
+        bool for_each(pugi::xml_node &node) override
+        {
+            touched += std::size_t(node.name()[0]) + std::size_t(node.value()[0]);
+            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+                touched += std::size_t(a.name()[0]) + std::size_t(a.value()[0]);
+            return true;
+        }
+        std::size_t touched = 0;
+    };
+    pugi::xml_document document;
+    if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+        return 0;
+    Toucher toucher;
+    document.traverse(toucher);
+    return toucher.touched;
+}
+
 void BM_PugixmlParseAndWalk(benchmark::State &state)
 {
     const int items = int(state.range(0));
     const QByteArray &source = feedOf(items);
     for (auto _ : state) {
         QByteArray buffer(source.constData(), source.size());
-        pugi::xml_document document;
-        if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
+        const std::size_t touched = projectWalk(buffer);
+        if (touched == 0)
             state.SkipWithError("parse failed");
-        std::size_t touched = 0;
-        pugi::xml_node node = document.first_child();
-        while (node) {
-            touched += std::size_t(node.name()[0]) + std::size_t(node.value()[0]);
-            for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
-                touched += std::size_t(a.name()[0]) + std::size_t(a.value()[0]);
-            if (node.first_child()) {
-                node = node.first_child();
-                continue;
-            }
-            while (node && !node.next_sibling())
-                node = node.parent();
-            if (node)
-                node = node.next_sibling();
-        }
         benchmark::DoNotOptimize(touched);
     }
     report(state, source.size(), items);
+}
+
+void BM_PugixmlParseAndOutsideWalk(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    for (auto _ : state) {
+        QByteArray buffer(source.constData(), source.size());
+        const std::size_t touched = outsideWalk(buffer);
+        if (touched == 0)
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(touched);
+    }
+    report(state, source.size(), items);
+}
+
+// One whole round of each, from a copy of the feed's bytes to everything freed. Kept out of line, so
+// that callgrind gives each its own inclusive count (see the README).
+[[gnu::noinline]] bool mapOnce(const QByteArray &source, const XmlReplyFilter &filter,
+                               const ElementPath &path, int items)
+{
+    QByteArray buffer(source.constData(), source.size());
+    const XmlMapping mapping = filter.deserialize(buffer, path, nullptr, &Item::staticRecordClass());
+    return mapping.value.collection() && mapping.value.collection()->length() == items;
+}
+[[gnu::noinline]] bool projectWalkOnce(const QByteArray &source)
+{
+    QByteArray buffer(source.constData(), source.size());
+    return projectWalk(buffer) != 0;
+}
+[[gnu::noinline]] bool outsideWalkOnce(const QByteArray &source)
+{
+    QByteArray buffer(source.constData(), source.size());
+    return outsideWalk(buffer) != 0;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// The mapping of state.range(0) items into Item records, teardown included, as a multiple of the
+// two bare walks over the same bytes, the three run in turn in every iteration so that a busy
+// machine weighs on all alike. Also the page faults of each, per item.
+void BM_MappingAgainstWalks(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    const QByteArray &source = feedOf(items);
+    const XmlReplyFilter filter;
+    const ElementPath path = *ElementPath::parse(u"/::channel/::item");
+    (void)filter.lookup(Item::staticRecordClass());
+    std::chrono::duration<double> mapped{};
+    std::chrono::duration<double> project{};
+    std::chrono::duration<double> outside{};
+    long mapFaults = 0;
+    long projectFaults = 0;
+    long outsideFaults = 0;
+    const auto timed = [](std::chrono::duration<double> &total, long &faults, const auto &run) {
+        const long faultsBefore = minorFaults();
+        const auto start = std::chrono::steady_clock::now();
+        const bool ok = run();
+        total += std::chrono::steady_clock::now() - start;
+        faults += minorFaults() - faultsBefore;
+        return ok;
+    };
+    for (auto _ : state) {
+        if (!timed(mapped, mapFaults, [&] { return mapOnce(source, filter, path, items); }) ||
+            !timed(project, projectFaults, [&] { return projectWalkOnce(source); }) ||
+            !timed(outside, outsideFaults, [&] { return outsideWalkOnce(source); }))
+            state.SkipWithError("mapping or parse failed");
+    }
+    const auto rounds = double(state.iterations());
+    state.counters["map_ms"] = 1000 * mapped.count() / rounds;
+    state.counters["project_walk_ms"] = 1000 * project.count() / rounds;
+    state.counters["outside_walk_ms"] = 1000 * outside.count() / rounds;
+    state.counters["x_project_walk"] = mapped / project;
+    state.counters["x_outside_walk"] = mapped / outside;
+    state.counters["map_faults_per_item"] = double(mapFaults) / rounds / items;
+    state.counters["project_walk_faults_per_item"] = double(projectFaults) / rounds / items;
+    state.counters["outside_walk_faults_per_item"] = double(outsideFaults) / rounds / items;
 }
 
 void BM_QXmlStreamReaderTokenise(benchmark::State &state)
@@ -268,26 +383,14 @@ void BM_QXmlStreamReaderTokenise(benchmark::State &state)
     report(state, source.size(), items);
 }
 
-// The checks pugixml leaves to the mapping, alone: a NUL character before the parse, and the
-// names of every element and attribute after it (the parse itself outside the timing).
+// The check of the bytes that pugixml leaves to the mapping, alone: NUL characters, UTF-8 and
+// character references, before the parse. (The names are checked on the mapping's own walk.)
 void BM_WellFormednessChecks(benchmark::State &state)
 {
     const int items = int(state.range(0));
     const QByteArray &source = feedOf(items);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(nullCharacterProblem(source.constData(), std::size_t(source.size())));
-        state.PauseTiming();
-        QByteArray buffer(source.constData(), source.size());
-        pugi::xml_document document;
-        if (!document.load_buffer_inplace(buffer.data(), std::size_t(buffer.size())))
-            state.SkipWithError("parse failed");
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(nameProblem(document));
-        state.PauseTiming();
-        document.reset();
-        buffer = {};
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(utf8Problem(source.constData(), std::size_t(source.size())));
     report(state, source.size(), items);
 }
 
@@ -349,6 +452,9 @@ BENCHMARK(BM_MapFeedIntoRecordsWithoutTeardown)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapFeedIntoBareRecords)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PugixmlParseAndWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PugixmlParseAndOutsideWalk)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MappingAgainstWalks)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MappingAgainstWalks)->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QXmlStreamReaderTokenise)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WellFormednessChecks)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MappedFeedMemory)->Arg(10000)->Iterations(3)->Unit(benchmark::kMillisecond);

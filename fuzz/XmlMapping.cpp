@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/collections/ArrayCollection.h"
+#include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"
 
 #include <QHash>
@@ -10,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 using namespace platform;
 using namespace platform::rpc;
@@ -17,6 +20,24 @@ using namespace platform::rpc;
 namespace fuzzsupport {
 
 namespace {
+
+// Whether a mapped text may hold U+FFFD: only when the reply wrote one. Set per input.
+bool replacementWritten = true;
+
+// A reply read as UTF-8 can write U+FFFD only as its own bytes or by a character reference;
+// for other encodings the check is left alone.
+bool mayWriteReplacement(const std::uint8_t *data, std::size_t size)
+{
+    const char *bytes = reinterpret_cast<const char *>(data);
+    std::size_t mark = 0;
+    if (platform::rpc::wideEncoding(bytes, size, mark))
+        return true;
+    if (const std::optional<QByteArray> declared = platform::rpc::declaredEncoding(bytes, size);
+        declared && !platform::rpc::readAsUtf8(*declared))
+        return true;
+    const std::string_view text(bytes, size);
+    return text.find("\xef\xbf\xbd") != std::string_view::npos || text.find("&#") != std::string_view::npos;
+}
 
 void touch(const Value &value, int depth);
 
@@ -33,6 +54,8 @@ void touch(const Value &value, int depth)
     if (const std::optional<QString> text = value.text()) {
         // pugixml ends strings at a NUL, so a NUL that reached a value means one was cut.
         check(!text->contains(QChar(0)), "no mapped text holds a NUL");
+        check(replacementWritten || !text->contains(QChar(QChar::ReplacementCharacter)),
+              "no character is silently replaced");
         (void)qHash(*text);
     } else if (const RecordPtr record = value.record()) {
         touchRecord(record, depth);
@@ -52,6 +75,7 @@ int mapReply(const std::uint8_t *data, std::size_t size, const char *path,
 {
     static const XmlReplyFilter filter;
     static const ElementPath elementPath = ElementPath::parse(QString::fromLatin1(path)).value();
+    replacementWritten = mayWriteReplacement(data, size);
     QByteArray buffer(reinterpret_cast<const char *>(data), qsizetype(size)); // parsed in place
     const XmlMapping mapping = filter.deserialize(buffer, elementPath, resultType, resultElementType);
     static const bool verbose = qEnvironmentVariableIsSet("FUZZ_VERBOSE");

@@ -1,4 +1,4 @@
-// A reply mapped onto ClubConfig1 records along the service's element path "/".
+// The club configuration mapped onto one ClubConfig1 along its service's element path.
 #include "FuzzSupport.h"
 #include "XmlMapping.h"
 
@@ -6,5 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzsupport::mapReply(data, size, "/", &ClubConfig1::staticRecordClass(), nullptr);
+    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, &ClubConfig1::staticRecordClass(),
+                                 nullptr);
 }

@@ -1,4 +1,4 @@
-// A reply mapped onto Player records along the service's element path "/".
+// The squad feed mapped onto Player records along its service's element path.
 #include "FuzzSupport.h"
 #include "XmlMapping.h"
 
@@ -6,5 +6,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzsupport::mapReply(data, size, "/", nullptr, &Player::staticRecordClass());
+    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, nullptr, &Player::staticRecordClass());
 }

@@ -1,4 +1,4 @@
-// A reply mapped onto TwitterPlayerItem records along the service's element path "/".
+// A Twitter feed mapped onto TwitterPlayerItem records along its service's element path.
 #include "FuzzSupport.h"
 #include "XmlMapping.h"
 
@@ -6,5 +6,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzsupport::mapReply(data, size, "/", nullptr, &TwitterPlayerItem::staticRecordClass());
+    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, nullptr,
+                                 &TwitterPlayerItem::staticRecordClass());
 }

@@ -1,4 +1,4 @@
-// A reply mapped onto Video records along the service's element path "/".
+// The video feed mapped onto Video records along its service's element path.
 #include "FuzzSupport.h"
 #include "XmlMapping.h"
 
@@ -6,5 +6,5 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    return fuzzsupport::mapReply(data, size, "/", nullptr, &Video::staticRecordClass());
+    return fuzzsupport::mapReply(data, size, CORVANE_ELEMENT_PATH, nullptr, &Video::staticRecordClass());
 }

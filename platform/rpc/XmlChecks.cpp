@@ -1,10 +1,13 @@
 #include "platform/rpc/XmlChecks.h"
 
-#include <pugixml.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform::rpc {
 
@@ -75,17 +78,40 @@ struct Units {
     }
 };
 
-// After an "&" at i: "#0;", "#000;", "#x0;" and the like.
-bool referencesNul(const Units &u, std::size_t i)
+// After an "&" at i, a character reference as pugixml decodes it ("&#" decimal digits ";", or
+// "&#x" hexadecimal digits ";"): its value, up to past U+10FFFF; none for anything else.
+std::optional<std::uint32_t> referenceAt(const Units &u, std::size_t i)
 {
     if (++i >= u.count || u[i] != '#')
-        return false;
-    if (++i < u.count && u[i] == 'x')
+        return std::nullopt;
+    const bool hex = ++i < u.count && u[i] == 'x';
+    if (hex)
         ++i;
+    constexpr std::uint32_t Past = 0x110000;
+    std::uint32_t value = 0;
     const std::size_t digits = i;
-    while (i < u.count && u[i] == '0')
-        ++i;
-    return i > digits && i < u.count && u[i] == ';';
+    for (; i < u.count; ++i) {
+        const std::uint32_t c = u[i];
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && (c | 0x20u) >= 'a' && (c | 0x20u) <= 'f')
+            digit = (c | 0x20u) - 'a' + 10;
+        else
+            break;
+        value = std::min(Past, value * (hex ? 16 : 10) + digit);
+    }
+    if (i == digits || i >= u.count || u[i] != ';')
+        return std::nullopt;
+    return value;
+}
+
+// NUL, which would cut a string short, and the values that have no UTF-8 form, which pugixml
+// would write as broken UTF-8.
+bool referencesNoCharacter(const Units &u, std::size_t i)
+{
+    const std::optional<std::uint32_t> value = referenceAt(u, i);
+    return value && (*value == 0 || (*value >= 0xd800 && *value <= 0xdfff) || *value > 0x10ffff);
 }
 
 // Past a document type declaration that starts at i: its internal subset, quoted texts,
@@ -114,14 +140,15 @@ std::size_t afterDoctype(const Units &u, std::size_t i)
     return u.count;
 }
 
-// The position of a reference to NUL in text or attribute values, where pugixml would decode
-// it; CDATA sections, comments, processing instructions and the document type are literal.
-std::optional<std::size_t> nulReference(const Units &u)
+// The position of the first reference to no character in text or attribute values, where pugixml
+// would decode it; CDATA sections, comments, processing instructions and the document type are
+// literal.
+std::optional<std::size_t> badReference(const Units &u)
 {
     for (std::size_t i = 0; i < u.count; ++i) {
         const std::uint32_t c = u[i];
         if (c == '&') {
-            if (referencesNul(u, i))
+            if (referencesNoCharacter(u, i))
                 return i;
         } else if (c == '<' && i + 1 < u.count && (u[i + 1] == '!' || u[i + 1] == '?')) {
             if (u.startsWith(i, "<!--"))
@@ -137,82 +164,138 @@ std::optional<std::size_t> nulReference(const Units &u)
     return std::nullopt;
 }
 
-// One pass over the name, inline: names are short, and a call per name was most of the check.
-bool badName(const char *name)
+// Whether "&#" occurs at all: most replies hold none, and then no reference needs a look.
+bool holdsCharacterReference(const char *data, std::size_t size)
 {
-    const char *colon = nullptr;
-    for (const char *p = name; *p; ++p) {
-        if (*p != ':')
-            continue;
-        if (colon)
+    for (const char *p = data, *end = data + size;
+         (p = static_cast<const char *>(std::memchr(p, '&', std::size_t(end - p)))); ++p)
+        if (p + 1 < end && p[1] == '#')
             return true;
-        colon = p;
+    return false;
+}
+
+// The length of the UTF-8 sequence at p (lead byte 0x80 or above), or 0 when it is none.
+std::size_t utf8SequenceAt(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned c = *p;
+    std::ptrdiff_t length = 0;
+    if (c >= 0xc2 && c <= 0xdf)
+        length = 2;
+    else if (c >= 0xe0 && c <= 0xef)
+        length = 3;
+    else if (c >= 0xf0 && c <= 0xf4)
+        length = 4;
+    else
+        return 0; // a continuation byte, an overlong lead, or past U+10FFFF
+    if (end - p < length)
+        return 0;
+    for (std::ptrdiff_t k = 1; k < length; ++k)
+        if ((p[k] & 0xc0) != 0x80)
+            return 0;
+    if ((c == 0xe0 && p[1] < 0xa0) || (c == 0xed && p[1] > 0x9f) || (c == 0xf0 && p[1] < 0x90) ||
+        (c == 0xf4 && p[1] > 0x8f))
+        return 0; // overlong, a surrogate, past U+10FFFF
+    return std::size_t(length);
+}
+
+// The first byte from p that is NUL or 0x80 and above; end when there is none.
+const unsigned char *nextNonAscii(const unsigned char *p, const unsigned char *end)
+{
+#if defined(__SSE2__)
+    // As signed bytes, NUL and 0x80 and above are exactly those below 1.
+    const __m128i one = _mm_set1_epi8(1);
+    const auto below = [&](const unsigned char *at) {
+        return _mm_cmpgt_epi8(one, _mm_loadu_si128(reinterpret_cast<const __m128i *>(at)));
+    };
+    for (; end - p >= 64; p += 64) {
+        const __m128i any =
+            _mm_or_si128(_mm_or_si128(below(p), below(p + 16)), _mm_or_si128(below(p + 32), below(p + 48)));
+        if (_mm_movemask_epi8(any))
+            break;
     }
-    return colon && (colon == name || colon[1] == '\0');
+    for (; end - p >= 16; p += 16)
+        if (const int mask = _mm_movemask_epi8(below(p)))
+            return p + __builtin_ctz(unsigned(mask));
+#endif
+    for (; p < end; ++p)
+        if (*p == 0 || *p >= 0x80)
+            return p;
+    return end;
 }
 
 } // namespace
 
-std::optional<QString> nullCharacterProblem(const char *data, std::size_t size)
+std::optional<QString> utf8Problem(const char *data, std::size_t size)
+{
+    const auto *begin = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *end = begin + size;
+    for (const unsigned char *p = nextNonAscii(begin, end); p < end; p = nextNonAscii(p, end)) {
+        if (*p == 0)
+            return QStringLiteral("The reply holds a NUL character at byte %1").arg(qint64(p - begin));
+        const std::size_t length = utf8SequenceAt(p, end);
+        if (length == 0)
+            return QStringLiteral("The reply is not valid UTF-8 at byte %1").arg(qint64(p - begin));
+        p += length;
+    }
+    if (!holdsCharacterReference(data, size))
+        return std::nullopt;
+    const Units units{begin, size, 1, false};
+    if (const std::optional<std::size_t> i = badReference(units))
+        return QStringLiteral("The reply refers to a character that XML cannot hold at byte %1")
+            .arg(qint64(*i));
+    return std::nullopt;
+}
+
+std::optional<QStringConverter::Encoding> wideEncoding(const char *data, std::size_t size, std::size_t &mark)
+{
+    const Encoding e = encodingOf(reinterpret_cast<const unsigned char *>(data), size);
+    mark = e.skip;
+    if (e.width == 2)
+        return e.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
+    if (e.width == 4)
+        return e.bigEndian ? QStringConverter::Utf32BE : QStringConverter::Utf32LE;
+    return std::nullopt;
+}
+
+std::optional<QByteArray> declaredEncoding(const char *data, std::size_t size)
 {
     const auto *d = reinterpret_cast<const unsigned char *>(data);
     const Encoding e = encodingOf(d, size);
-    const Units units{d + e.skip, (size - std::min(size, e.skip)) / e.width, e.width, e.bigEndian};
-    const auto at = [&](std::size_t unit) { return qint64(e.skip) + qint64(unit) * qint64(e.width); };
-    if (e.width == 1) {
-        if (const void *nul = std::memchr(data, 0, size))
-            return QStringLiteral("The reply holds a NUL character at byte %1")
-                .arg(qint64(static_cast<const char *>(nul) - data));
-        // Most replies hold no "&#" at all: then there is nothing more to look for.
-        bool reference = false;
-        for (const char *p = data, *end = data + size;
-             !reference && (p = static_cast<const char *>(std::memchr(p, '&', std::size_t(end - p)))); ++p)
-            reference = p + 1 < end && p[1] == '#';
-        if (!reference)
-            return std::nullopt;
-    } else {
-        for (std::size_t i = 0; i < units.count; ++i)
-            if (units[i] == 0)
-                return QStringLiteral("The reply holds a NUL character at byte %1").arg(at(i));
-    }
-    if (const std::optional<std::size_t> i = nulReference(units))
-        return QStringLiteral("The reply refers to a NUL character at byte %1").arg(at(*i));
-    return std::nullopt;
+    if (e.width != 1 || size < 6 || std::memcmp(data, "<?xml", 5) != 0)
+        return std::nullopt;
+    const auto space = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    if (!space(d[5]))
+        return std::nullopt;
+    // The declaration holds version, encoding and standalone, in that order, and ends at "?>".
+    const char *end = static_cast<const char *>(std::memchr(data, '>', size));
+    if (!end)
+        return std::nullopt;
+    const std::string_view declaration(data, std::size_t(end - data));
+    const std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    std::size_t i = at + 8;
+    while (i < declaration.size() && space(d[i]))
+        ++i;
+    if (i >= declaration.size() || declaration[i] != '=')
+        return std::nullopt;
+    ++i;
+    while (i < declaration.size() && space(d[i]))
+        ++i;
+    if (i >= declaration.size() || (declaration[i] != '"' && declaration[i] != '\''))
+        return std::nullopt;
+    const char quote = declaration[i++];
+    const std::size_t close = declaration.find(quote, i);
+    if (close == std::string_view::npos || close == i)
+        return std::nullopt;
+    return QByteArray(data + i, qsizetype(close - i));
 }
 
-namespace {
-// pugixml's own traversal walks the tree in one call, where stepping node by node costs
-// several calls into the library per node.
-class NameChecker final : public pugi::xml_tree_walker {
-public:
-    bool for_each(pugi::xml_node &node) override
-    {
-        if (node.type() != pugi::node_element)
-            return true;
-        if (badName(node.name())) {
-            bad = node.name();
-            return false;
-        }
-        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
-            if (badName(a.name())) {
-                bad = a.name();
-                return false;
-            }
-        }
-        return true;
-    }
-    const char *bad = nullptr;
-};
-} // namespace
-
-std::optional<QString> nameProblem(const pugi::xml_node &root)
+bool readAsUtf8(const QByteArray &encoding)
 {
-    NameChecker checker;
-    // traverse() visits the descendants; the root is checked first as one of them would be.
-    pugi::xml_node node = root;
-    if (!checker.for_each(node) || !node.traverse(checker))
-        return QStringLiteral("The reply has a malformed name: %1").arg(QString::fromUtf8(checker.bad));
-    return std::nullopt;
+    const QByteArray name = encoding.toLower();
+    return name == "utf-8" || name == "utf8" || name.startsWith("utf-16") || name.startsWith("utf-32") ||
+           name == "ucs-2" || name == "ucs-4" || name == "iso-10646-ucs-2" || name == "iso-10646-ucs-4";
 }
 
 } // namespace platform::rpc

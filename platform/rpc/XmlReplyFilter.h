@@ -7,6 +7,10 @@
 // maps by its local name, one in a known namespace by its canonical prefix, "_" and its
 // local name (itunes:duration -> itunes_duration, whatever prefix the document chose), one
 // in any other namespace maps to nothing.
+//
+// A reply in a byte encoding other than UTF-8 is decoded as its XML declaration names it, and
+// every mapped text must be valid UTF-8 after that: what cannot be decoded is a fault, never a
+// text with U+FFFD in it.
 
 #include "platform/events/Value.h"
 #include "platform/rpc/Fault.h"
@@ -47,7 +51,8 @@ public:
     XmlReplyFilter(const XmlReplyFilter &) = delete;
     XmlReplyFilter &operator=(const XmlReplyFilter &) = delete;
 
-    // Maps the reply held in buffer, whose bytes are overwritten by the in-place parse.
+    // Maps the reply held in buffer, which is parsed in place and then taken over by the records
+    // for their texts (it is left empty).
     // With a result element type the value is an ordered collection of records (also of one
     // or none); else with a result type one record, and a fault when the path finds nothing.
     [[nodiscard]] XmlMapping deserialize(QByteArray &buffer, const ElementPath &path,
@@ -58,6 +63,7 @@ public:
     struct KnownNamespace {
         const char *uri;
         const char *prefix;
+        bool anyCase; // feeds write the URI with other capitals too
     };
     [[nodiscard]] static const std::vector<KnownNamespace> &knownNamespaces();
 

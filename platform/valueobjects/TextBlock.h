@@ -4,11 +4,13 @@
 // becomes a QString the first time it is read, so mapping a feed costs one copy of its texts and
 // tearing it down one free, not a heap block and a conversion per text.
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <utility>
@@ -23,6 +25,11 @@ public:
 
     // sizeHint: about how many bytes the texts will take (a reply's size bounds them).
     explicit TextBlock(std::size_t sizeHint);
+    // Takes the bytes of a reply that was parsed in place as the room for its texts, so that they
+    // go into pages the reply already took instead of fresh ones. Each text is moved down to the
+    // end of the texts before it: the caller appends in the order of the bytes, so that no text
+    // lands on bytes it has still to read. What does not fit goes into chunks.
+    explicit TextBlock(QByteArray &&reply);
     ~TextBlock();
     TextBlock(const TextBlock &) = delete;
     TextBlock &operator=(const TextBlock &) = delete;
@@ -32,9 +39,21 @@ public:
     [[nodiscard]] std::size_t size() const { return m_end; }
     // Whether size more bytes still fit under MaxSize.
     [[nodiscard]] bool fits(std::size_t size) const { return size <= MaxSize - m_end; }
-    // Appends the bytes and answers their offset; the caller checked fits().
-    std::uint32_t append(const char *data, std::size_t size);
-    // Gives back what the last chunk reserved beyond its texts.
+    // Appends the bytes and answers their offset; the caller checked fits(). An empty text takes
+    // no room.
+    std::uint32_t append(const char *data, std::size_t size)
+    {
+        // Inline for the common case, a text that goes into the reply's bytes. The text may
+        // overlap its new place: it only ever moves down.
+        if (m_replyOpen && size <= m_replyEnd - m_end) {
+            const std::uint32_t offset = m_end;
+            std::memmove(m_replyData + offset, data, size);
+            m_end += std::uint32_t(size);
+            return offset;
+        }
+        return appendElsewhere(data, size);
+    }
+    // Gives back what the reply's bytes and the last chunk hold beyond the texts.
     void shrink();
 
     void hold() const { m_refs.fetch_add(1, std::memory_order_relaxed); }
@@ -53,6 +72,12 @@ private:
         char *data;
     };
 
+    std::uint32_t appendElsewhere(const char *data, std::size_t size);
+
+    QByteArray m_reply;           // the texts at offsets below m_replyEnd
+    char *m_replyData = nullptr;  // its bytes, while texts go there
+    std::uint32_t m_replyEnd = 0; // where the reply's room ends (chunks start there)
+    bool m_replyOpen = false;     // whether texts still go into the reply's room
     std::vector<Chunk> m_chunks;
     std::size_t m_sizeHint;
     std::uint32_t m_end = 0; // the offset the next text gets
@@ -96,7 +121,11 @@ struct BlockText {
     std::uint32_t offset;
     std::uint32_t length;
 
-    [[nodiscard]] QString toString() const { return QString::fromUtf8(block->at(offset), qsizetype(length)); }
+    // An empty text has no bytes in the block to read.
+    [[nodiscard]] QString toString() const
+    {
+        return length == 0 ? QString() : QString::fromUtf8(block->at(offset), qsizetype(length));
+    }
 };
 
 // A record's optional text: absent, a text, or a text still in the record's block (made into a

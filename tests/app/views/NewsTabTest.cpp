@@ -369,6 +369,30 @@ TEST_F(NewsTab, ReplyWithoutCollectionEmptiesTheList)
     EXPECT_EQ(filterEntries(view).size(), 4);
 }
 
+// Entries whose mapped texts are all empty: the list shows them, each text read back empty.
+class EmptyTextsReply : public NewsTab, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(EmptyTextsReply, ShowsItsRowsWithEmptyTexts)
+{
+    server.respond(NewsPath, QByteArray("<rss><channel>") + GetParam() + "</channel></rss>");
+    startApp();
+    ASSERT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == 1; }));
+    CorvaneHomeView &view = home();
+    (void)view.lsNews()->grab(); // the rows paint what they show
+    auto *row = qobject_cast<newsRenderer *>(view.lsNews()->rendererAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbTitle()->text(), QString());
+    const auto item = std::dynamic_pointer_cast<Item>(view.newsSource()->getItemAt(0).record());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(NewsTab, EmptyTextsReply,
+                         ::testing::Values("<item><title></title></item>",
+                                           "<item><title/><link/><description/></item>",
+                                           "<item><title><![CDATA[]]></title><pubDate></pubDate></item>"));
+
 TEST_F(NewsTab, TapOpensTheStoryEveryTimeAndClosingKeepsTheListWhole)
 {
     CorvaneHomeView &view = startWithNews();

@@ -122,6 +122,25 @@ TEST_F(PodcastsTab, RowsShowTitleDateAndDurationAsPlainTextAndFollowTheEntry)
     EXPECT_EQ(row->lbDuration()->text(), u"00:10:00");
 }
 
+// Feeds write the podcast namespace's URI with other capitals: the duration still shows.
+class PodcastNamespaceCapitals : public PodcastsTab, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PodcastNamespaceCapitals, StillShowTheDuration)
+{
+    QByteArray xml = podcastFeedXml(Episodes);
+    xml.replace("http://www.itunes.com/dtds/podcast-1.0.dtd", GetParam());
+    server.respond(PodcastPath, xml);
+    CorvanePodcasts &view = openTab();
+    auto *row = qobject_cast<PodcastRenderer *>(view.lsPodcasts()->rendererAt(0));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->lbDuration()->text(), u"00:47:30");
+    EXPECT_EQ(entry(1)->itunes_duration(), QStringLiteral("01:02:03"));
+}
+
+INSTANTIATE_TEST_SUITE_P(PodcastsTab, PodcastNamespaceCapitals,
+                         ::testing::Values("http://www.itunes.com/DTDs/Podcast-1.0.dtd",
+                                           "HTTP://WWW.ITUNES.COM/DTDS/PODCAST-1.0.DTD"));
+
 TEST_F(PodcastsTab, ATapOpensThePlayerWithTheVeryEntryWhichOutlivesTheList)
 {
     openTab();
