@@ -1,5 +1,6 @@
 #include "renderers/newsRenderer.h"
 
+#include "skins/Palette.h"
 #include "valueObjects/Item.h"
 
 #include "platform/text/TextCut.h"
@@ -53,7 +54,7 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
     m_lbTitle->setFont(titleFont);
-    m_lbTitle->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    m_lbTitle->setStyleSheet(palette::sheet(u"color: @text;"));
 
     auto *meta = new QWidget(m_theContentGroup);
     auto *column = new QVBoxLayout(meta);
@@ -61,10 +62,10 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
     column->setSpacing(2);
     m_lbSource = new platform::ui::FittedLabel(meta);
     m_lbSource->setObjectName(QStringLiteral("lbSource"));
-    m_lbSource->setStyleSheet(QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"));
+    m_lbSource->setStyleSheet(palette::sheet(u"color: @accent; font-size: 11px; font-weight: bold;"));
     m_lbDate = new platform::ui::FittedLabel(meta);
     m_lbDate->setObjectName(QStringLiteral("lbDate"));
-    m_lbDate->setStyleSheet(QStringLiteral("color: #b8c4d0; font-size: 11px;"));
+    m_lbDate->setStyleSheet(palette::sheet(u"color: @secondaryText; font-size: 11px;"));
     column->addWidget(m_lbSource);
     column->addWidget(m_lbDate);
 
@@ -137,10 +138,10 @@ void newsRenderer::paintEvent(QPaintEvent *)
         QPainterPath path;
         const QRectF card = cardRect(rect());
         path.addRoundedRect(card, 8, 8);
-        p.fillPath(path, QColor(12, 24, 38, 215));
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.fillPath(path, palette::Card);
+        p.setPen(QPen(palette::withAlpha(palette::Text, 40), 1));
         p.drawPath(path);
         // The source's accent along the card's left edge.
-        p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
+        p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), palette::Accent);
     });
 }

@@ -1,6 +1,7 @@
 #include "renderers/tweetRenderer.h"
 
 #include "AppContext.h"
+#include "skins/Palette.h"
 #include "valueObjects/Item.h"
 #include "valueObjects/TwitterPlayerItem.h"
 
@@ -36,7 +37,7 @@ public:
         layout->setContentsMargins(10, 0, 10, 0);
         m_label = new ui::FittedLabel(this);
         m_label->setObjectName(QStringLiteral("lbTag"));
-        m_label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 14px;"));
+        m_label->setStyleSheet(palette::sheet(u"color: @text; font-size: 14px;"));
         m_label->setMinimumWidth(20);
         layout->addWidget(m_label);
     }
@@ -52,7 +53,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(QRect(8, height() - 1, width() - 16, 1), QColor(255, 255, 255, 40));
+        p.fillRect(QRect(8, height() - 1, width() - 16, 1), palette::withAlpha(palette::Text, 40));
     }
 
 private:
@@ -97,14 +98,14 @@ tweetRenderer::tweetRenderer(AppContext &context, OpenStory openStory, QWidget *
     column->setSpacing(3);
     m_lbRetweet =
         plainLabel(QStringLiteral("lbRetweet"),
-                   QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"), m_vgroup1);
+                   palette::sheet(u"color: @accent; font-size: 11px; font-weight: bold;"), m_vgroup1);
     m_lbRetweet->hide();
     m_lbText =
-        plainLabel(QStringLiteral("lbText"), QStringLiteral("color: #ffffff; font-size: 13px;"), m_vgroup1);
+        plainLabel(QStringLiteral("lbText"), palette::sheet(u"color: @text; font-size: 13px;"), m_vgroup1);
     m_lbText->setWordWrap(true);
     m_lbText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lbDate =
-        plainLabel(QStringLiteral("lbDate"), QStringLiteral("color: #b8c4d0; font-size: 11px;"), m_vgroup1);
+    m_lbDate = plainLabel(QStringLiteral("lbDate"),
+                          palette::sheet(u"color: @secondaryText; font-size: 11px;"), m_vgroup1);
     column->addWidget(m_lbRetweet);
     column->addWidget(m_lbText, 1);
     column->addWidget(m_lbDate);
@@ -217,8 +218,8 @@ void tweetRenderer::paintEvent(QPaintEvent *)
         const qreal margin = width() * 0.025;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(margin, 4, -margin, -4), 8, 8);
-        p.fillPath(path, QColor(12, 24, 38, 215));
-        p.setPen(QPen(QColor(255, 255, 255, 60), 1, Qt::SolidLine));
+        p.fillPath(path, palette::Card);
+        p.setPen(QPen(palette::withAlpha(palette::Text, 60), 1, Qt::SolidLine));
         p.drawPath(path);
     });
 }
