@@ -104,6 +104,33 @@ QList<QPair<QByteArray, QByteArray>> textSeeds()
     return seeds;
 }
 
+// The descriptions that once stalled the player's HTML import, too large to keep as files.
+QList<QPair<QByteArray, QByteArray>> htmlSeeds()
+{
+    QList<QPair<QByteArray, QByteArray>> seeds;
+    seeds.append({"nested-lists-20000.html", "<p>Deep ahead</p>" + repeated("<ul><li>", 20000) +
+                                                 "Deep inside" + repeated("</li></ul>", 20000) +
+                                                 "<p>Deep behind</p>"});
+    seeds.append({"unclosed-inline-10000.html", "<p>Bold ahead " + repeated("<b><i><u><span><font>", 2000) +
+                                                    "Bold inside</p><p>Bold behind</p>"});
+    QByteArray table = "<table>";
+    for (int row = 0; row < 1000; ++row) {
+        table += "<tr>";
+        for (int cell = 0; cell < 100; ++cell)
+            table += "<td>" + QByteArray::number(row * 100 + cell) + "</td>";
+        table += "</tr>";
+    }
+    seeds.append({"table-1000x100.html", table + "</table><p>Table behind</p>"});
+    seeds.append(
+        {"long-text.html", "<p>" + repeated("The ball flies past the keeper again. ", 30000) + "</p>"});
+    seeds.append({"many-paragraphs.html", repeated("<p>Line</p>", 100000)});
+    seeds.append({"many-breaks.html", "Breaks ahead" + repeated("<br>", 200000)});
+    seeds.append({"open-tags.html", repeated("<a href=\"x\" title='y'>", 50000) + "Anchored"});
+    seeds.append({"unclosed-quotes.html", repeated("<p title=\"", 50000) + "Quoted"});
+    seeds.append({"unclosed-comment.html", "<p>Before</p><!-- " + repeated("<p>hidden</p>", 50000)});
+    return seeds;
+}
+
 } // namespace
 
 QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
@@ -114,6 +141,8 @@ QList<QPair<QByteArray, QByteArray>> generatedSeeds(const QByteArray &kind)
         return httpSeeds();
     if (kind == "text")
         return textSeeds();
+    if (kind == "html")
+        return htmlSeeds();
     if (kind == "picture")
         return pictureSeeds();
     return {};

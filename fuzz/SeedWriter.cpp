@@ -9,7 +9,7 @@
 int main(int argc, char **argv)
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: fuzz_seeds xml|http|text|picture DIR\n");
+        std::fprintf(stderr, "usage: fuzz_seeds xml|http|text|html|picture DIR\n");
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[2]));

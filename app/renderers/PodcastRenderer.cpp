@@ -1,8 +1,10 @@
 #include "renderers/PodcastRenderer.h"
 
+#include "skins/Palette.h"
 #include "valueObjects/Item.h"
 
-#include <QLabel>
+#include "platform/ui/FittedLabel.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -11,11 +13,10 @@ using namespace platform;
 
 namespace {
 
-QLabel *plainLabel(const char16_t *name, const QString &style, QWidget *parent)
+ui::FittedLabel *plainLabel(const char16_t *name, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::FittedLabel(parent);
     label->setObjectName(QString::fromUtf16(name));
-    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
 }
@@ -33,15 +34,16 @@ PodcastRenderer::PodcastRenderer(QWidget *parent) : ui::ItemRenderer(parent)
     auto *column = new QVBoxLayout(m_theContentGroup);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    m_lbTitle = plainLabel(u"lbTitle", QStringLiteral("color: #ffffff;"), m_theContentGroup);
+    m_lbTitle = plainLabel(u"lbTitle", palette::sheet(u"color: @text;"), m_theContentGroup);
     m_lbTitle->setWordWrap(true);
     QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
     m_lbTitle->setFont(titleFont);
-    m_lbDate = plainLabel(u"lbDate", QStringLiteral("color: #b8c4d0; font-size: 11px;"), m_theContentGroup);
+    m_lbDate =
+        plainLabel(u"lbDate", palette::sheet(u"color: @secondaryText; font-size: 11px;"), m_theContentGroup);
     m_lbDuration =
-        plainLabel(u"lbDuration", QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"),
+        plainLabel(u"lbDuration", palette::sheet(u"color: @accent; font-size: 11px; font-weight: bold;"),
                    m_theContentGroup);
     column->addWidget(m_lbTitle, 1);
     column->addWidget(m_lbDate);
@@ -81,9 +83,9 @@ void PodcastRenderer::paintEvent(QPaintEvent *)
     const QRectF card = QRectF(rect()).adjusted(margin, 4, -margin, -4);
     QPainterPath path;
     path.addRoundedRect(card, 8, 8);
-    p.fillPath(path, QColor(12, 24, 38, 215));
-    p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    p.fillPath(path, palette::Card);
+    p.setPen(QPen(palette::withAlpha(palette::Text, 40), 1));
     p.drawPath(path);
     // The podcast accent along the card's left edge.
-    p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0x08, 0x7e, 0x8b));
+    p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), palette::Teal);
 }

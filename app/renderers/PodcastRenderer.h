@@ -3,9 +3,8 @@
 // plain text. The labels follow the entry's changes as well as a new entry.
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
-
-class QLabel;
 
 class PodcastRenderer : public platform::ui::ItemRenderer {
     Q_OBJECT
@@ -15,9 +14,9 @@ public:
     explicit PodcastRenderer(QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override { return {360, RowHeight}; }
 
-    [[nodiscard]] QLabel *lbTitle() const { return m_lbTitle; }
-    [[nodiscard]] QLabel *lbDate() const { return m_lbDate; }
-    [[nodiscard]] QLabel *lbDuration() const { return m_lbDuration; }
+    [[nodiscard]] platform::ui::FittedLabel *lbTitle() const { return m_lbTitle; }
+    [[nodiscard]] platform::ui::FittedLabel *lbDate() const { return m_lbDate; }
+    [[nodiscard]] platform::ui::FittedLabel *lbDuration() const { return m_lbDuration; }
 
 protected:
     void dataChange() override;
@@ -27,8 +26,8 @@ private:
     void showEntry();
 
     QWidget *m_theContentGroup;
-    QLabel *m_lbTitle;
-    QLabel *m_lbDate;
-    QLabel *m_lbDuration;
+    platform::ui::FittedLabel *m_lbTitle;
+    platform::ui::FittedLabel *m_lbDate;
+    platform::ui::FittedLabel *m_lbDuration;
     platform::Subscription m_entryChanges;
 };

@@ -1,11 +1,13 @@
 #include "renderers/newsRenderer.h"
 
+#include "skins/Palette.h"
 #include "valueObjects/Item.h"
 
+#include "platform/text/TextCut.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/RowBackdrop.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -22,7 +24,13 @@ QRectF cardRect(const QRect &row)
 
 bool startsAt(const QString &text, qsizetype i, QStringView what)
 {
-    return QStringView(text).mid(i).startsWith(what);
+    if (text.size() - i < what.size())
+        return false;
+    for (qsizetype k = 0; k < what.size(); ++k) {
+        if (text.at(i + k) != what[k])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -38,29 +46,26 @@ newsRenderer::newsRenderer(QWidget *parent) : platform::ui::ItemRenderer(parent)
     auto *row = new QHBoxLayout(m_theContentGroup);
     row->setContentsMargins(0, 0, 0, 0);
 
-    m_lbTitle = new QLabel(m_theContentGroup);
+    m_lbTitle = new platform::ui::FittedLabel(m_theContentGroup);
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
     m_lbTitle->setWordWrap(true);
-    m_lbTitle->setTextFormat(Qt::PlainText);
     m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont titleFont = font();
     titleFont.setBold(true);
     titleFont.setPixelSize(15);
     m_lbTitle->setFont(titleFont);
-    m_lbTitle->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    m_lbTitle->setStyleSheet(palette::sheet(u"color: @text;"));
 
     auto *meta = new QWidget(m_theContentGroup);
     auto *column = new QVBoxLayout(meta);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    m_lbSource = new QLabel(meta);
+    m_lbSource = new platform::ui::FittedLabel(meta);
     m_lbSource->setObjectName(QStringLiteral("lbSource"));
-    m_lbSource->setTextFormat(Qt::PlainText);
-    m_lbSource->setStyleSheet(QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"));
-    m_lbDate = new QLabel(meta);
+    m_lbSource->setStyleSheet(palette::sheet(u"color: @accent; font-size: 11px; font-weight: bold;"));
+    m_lbDate = new platform::ui::FittedLabel(meta);
     m_lbDate->setObjectName(QStringLiteral("lbDate"));
-    m_lbDate->setTextFormat(Qt::PlainText);
-    m_lbDate->setStyleSheet(QStringLiteral("color: #b8c4d0; font-size: 11px;"));
+    m_lbDate->setStyleSheet(palette::sheet(u"color: @secondaryText; font-size: 11px;"));
     column->addWidget(m_lbSource);
     column->addWidget(m_lbDate);
 
@@ -90,7 +95,13 @@ QString newsRenderer::myHtmlDecode(const QString &text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size();) {
         const Fragment *found = nullptr;
+        // Only a fragment's first character starts a search: a title of any length costs about
+        // one look per character.
+        const QChar c = text.at(i);
+        const bool mayStart = c == u'&' || c == u'#' || c == u'a' || c == u'q';
         for (const Fragment &f : Fragments) {
+            if (!mayStart)
+                break;
             if (startsAt(text, i, f.pattern) && (!f.bare || i == 0 || !text.at(i - 1).isLetterOrNumber())) {
                 found = &f;
                 break;
@@ -110,7 +121,11 @@ QString newsRenderer::myHtmlDecode(const QString &text)
 void newsRenderer::itemrenderer1_dataChangeHandler()
 {
     const auto item = std::dynamic_pointer_cast<Item>(data().record());
-    m_lbTitle->setText(item ? myHtmlDecode(item->title().value_or(QString())) : QString());
+    // Far more than a row of any screen shows: a title of any length is decoded in bounded time.
+    constexpr qsizetype MaxTitleDecoded = 65536;
+    m_lbTitle->setText(item ? myHtmlDecode(platform::text::cutAtCharacter(item->title().value_or(QString()),
+                                                                          MaxTitleDecoded))
+                            : QString());
     m_lbSource->setText(item ? item->description().value_or(QString()).toUpper() : QString());
     m_lbDate->setText(item ? item->pubDate().value_or(QString()) : QString());
 }
@@ -123,10 +138,10 @@ void newsRenderer::paintEvent(QPaintEvent *)
         QPainterPath path;
         const QRectF card = cardRect(rect());
         path.addRoundedRect(card, 8, 8);
-        p.fillPath(path, QColor(12, 24, 38, 215));
-        p.setPen(QPen(QColor(255, 255, 255, 40), 1));
+        p.fillPath(path, palette::Card);
+        p.setPen(QPen(palette::withAlpha(palette::Text, 40), 1));
         p.drawPath(path);
         // The source's accent along the card's left edge.
-        p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), QColor(0xf5, 0xb7, 0x00));
+        p.fillRect(QRectF(card.left(), card.top() + 8, 3, card.height() - 16), palette::Accent);
     });
 }

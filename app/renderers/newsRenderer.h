@@ -2,10 +2,8 @@
 // One row of the news list: a framed card with the story's cleaned-up title, its source's
 // display name and its date.
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
-
-class QLabel;
-class QHBoxLayout;
 
 class newsRenderer : public platform::ui::ItemRenderer {
     Q_OBJECT
@@ -21,9 +19,9 @@ public:
     // stands right before it, so words such as "camp;" are left alone. Nothing else changes.
     [[nodiscard]] static QString myHtmlDecode(const QString &text);
 
-    [[nodiscard]] QLabel *lbTitle() const { return m_lbTitle; }
-    [[nodiscard]] QLabel *lbSource() const { return m_lbSource; }
-    [[nodiscard]] QLabel *lbDate() const { return m_lbDate; }
+    [[nodiscard]] platform::ui::FittedLabel *lbTitle() const { return m_lbTitle; }
+    [[nodiscard]] platform::ui::FittedLabel *lbSource() const { return m_lbSource; }
+    [[nodiscard]] platform::ui::FittedLabel *lbDate() const { return m_lbDate; }
 
 protected:
     void dataChange() override { itemrenderer1_dataChangeHandler(); }
@@ -32,7 +30,7 @@ protected:
 
 private:
     QWidget *m_theContentGroup;
-    QLabel *m_lbTitle;
-    QLabel *m_lbSource;
-    QLabel *m_lbDate;
+    platform::ui::FittedLabel *m_lbTitle;
+    platform::ui::FittedLabel *m_lbSource;
+    platform::ui::FittedLabel *m_lbDate;
 };

@@ -4,8 +4,8 @@
 #include "valueObjects/Player.h"
 
 #include "platform/ui/CachedTextLabel.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/List.h"
-#include "platform/ui/PlainLabel.h"
 #include "platform/ui/RowBackdrop.h"
 #include "platform/ui/UrlImage.h"
 #include "platform/ui/View.h"
@@ -62,16 +62,16 @@ playerRenderer::playerRenderer(AppContext &context, OpenStory openStory, QWidget
     auto *column = new QVBoxLayout(texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_lbName = new ui::PlainLabel(texts);
+    m_lbName = new ui::FittedLabel(texts);
     m_lbName->setObjectName(QStringLiteral("lbName"));
     m_lbName->setWordWrap(true);
     m_lbName->setFont(pixelFont(font(), 19, true));
     m_lbName->setStyleSheet(QStringLiteral("color: #ffffff;"));
-    m_lbPosition = new ui::PlainLabel(texts);
+    m_lbPosition = new ui::FittedLabel(texts);
     m_lbPosition->setObjectName(QStringLiteral("lbPosition"));
     m_lbPosition->setFont(pixelFont(font(), 13, true));
     m_lbPosition->setStyleSheet(QStringLiteral("color: #f5b700;"));
-    m_lbNationality = new ui::PlainLabel(texts);
+    m_lbNationality = new ui::FittedLabel(texts);
     m_lbNationality->setObjectName(QStringLiteral("lbNationality"));
     m_lbNationality->setFont(pixelFont(font(), 13, false));
     m_lbNationality->setStyleSheet(QStringLiteral("color: #b8c4d0;"));

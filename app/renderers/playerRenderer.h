@@ -5,6 +5,7 @@
 
 #include "StoryLink.h"
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
 
 #include <QString>
@@ -13,7 +14,6 @@ class Player;
 class QFrame;
 struct AppContext;
 namespace platform::ui {
-class PlainLabel;
 class UrlImage;
 } // namespace platform::ui
 
@@ -32,10 +32,10 @@ public:
     [[nodiscard]] platform::ui::UrlImage *theImage() const { return m_theImage; }
     [[nodiscard]] QFrame *bmpMask() const { return m_bmpMask; }
     [[nodiscard]] QWidget *label1() const { return m_label1; }
-    [[nodiscard]] platform::ui::PlainLabel *lbName() const { return m_lbName; }
-    [[nodiscard]] platform::ui::PlainLabel *lbPosition() const { return m_lbPosition; }
-    [[nodiscard]] platform::ui::PlainLabel *lbNationality() const { return m_lbNationality; }
-    [[nodiscard]] platform::ui::PlainLabel *lbSquadno() const { return m_lbSquadno; }
+    [[nodiscard]] platform::ui::FittedLabel *lbName() const { return m_lbName; }
+    [[nodiscard]] platform::ui::FittedLabel *lbPosition() const { return m_lbPosition; }
+    [[nodiscard]] platform::ui::FittedLabel *lbNationality() const { return m_lbNationality; }
+    [[nodiscard]] platform::ui::FittedLabel *lbSquadno() const { return m_lbSquadno; }
 
 protected:
     void dataChange() override { itemrenderer1_dataChangeHandler(); }
@@ -49,8 +49,8 @@ private:
     QWidget *m_label1; // the row's horizontal group: a tap on it opens the profile
     QFrame *m_bmpMask;
     platform::ui::UrlImage *m_theImage;
-    platform::ui::PlainLabel *m_lbName;
-    platform::ui::PlainLabel *m_lbPosition;
-    platform::ui::PlainLabel *m_lbNationality;
-    platform::ui::PlainLabel *m_lbSquadno;
+    platform::ui::FittedLabel *m_lbName;
+    platform::ui::FittedLabel *m_lbPosition;
+    platform::ui::FittedLabel *m_lbNationality;
+    platform::ui::FittedLabel *m_lbSquadno;
 };

@@ -1,12 +1,15 @@
 #include "renderers/tweetRenderer.h"
 
 #include "AppContext.h"
+#include "skins/Palette.h"
 #include "valueObjects/Item.h"
 #include "valueObjects/TwitterPlayerItem.h"
 
 #include "platform/collections/ArrayCollection.h"
 #include "platform/ui/CallOut.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/List.h"
+#include "platform/ui/PlainToolTip.h"
 #include "platform/ui/RowBackdrop.h"
 #include "platform/ui/UiEvents.h"
 #include "platform/ui/UrlImage.h"
@@ -15,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QHideEvent>
-#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -25,7 +27,7 @@ using namespace platform;
 
 namespace {
 
-// A row of the call-out's list: the tag's description, as plain text.
+// A row of the call-out's list: the tag's description, as plain text on one line, elided.
 class TagRow : public ui::ItemRenderer {
 public:
     TagRow()
@@ -33,10 +35,10 @@ public:
         setAutoDrawBackground(false);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 0, 10, 0);
-        m_label = new QLabel(this);
+        m_label = new ui::FittedLabel(this);
         m_label->setObjectName(QStringLiteral("lbTag"));
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setStyleSheet(QStringLiteral("color: #ffffff; font-size: 14px;"));
+        m_label->setStyleSheet(palette::sheet(u"color: @text; font-size: 14px;"));
+        m_label->setMinimumWidth(20);
         layout->addWidget(m_label);
     }
     [[nodiscard]] QSize sizeHint() const override { return {240, tweetRenderer::TagRowHeight}; }
@@ -45,24 +47,23 @@ protected:
     void dataChange() override
     {
         const QString text = data().text().value_or(QString());
-        m_label->setText(m_label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(40, width() - 20)));
-        m_label->setToolTip(text);
+        m_label->setText(text);
+        m_label->setToolTip(ui::plainToolTip(text));
     }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.fillRect(QRect(8, height() - 1, width() - 16, 1), QColor(255, 255, 255, 40));
+        p.fillRect(QRect(8, height() - 1, width() - 16, 1), palette::withAlpha(palette::Text, 40));
     }
 
 private:
-    QLabel *m_label;
+    ui::FittedLabel *m_label;
 };
 
-QLabel *plainLabel(const QString &name, const QString &style, QWidget *parent)
+ui::FittedLabel *plainLabel(const QString &name, const QString &style, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new ui::FittedLabel(parent);
     label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(style);
     return label;
 }
@@ -97,14 +98,14 @@ tweetRenderer::tweetRenderer(AppContext &context, OpenStory openStory, QWidget *
     column->setSpacing(3);
     m_lbRetweet =
         plainLabel(QStringLiteral("lbRetweet"),
-                   QStringLiteral("color: #f5b700; font-size: 11px; font-weight: bold;"), m_vgroup1);
+                   palette::sheet(u"color: @accent; font-size: 11px; font-weight: bold;"), m_vgroup1);
     m_lbRetweet->hide();
     m_lbText =
-        plainLabel(QStringLiteral("lbText"), QStringLiteral("color: #ffffff; font-size: 13px;"), m_vgroup1);
+        plainLabel(QStringLiteral("lbText"), palette::sheet(u"color: @text; font-size: 13px;"), m_vgroup1);
     m_lbText->setWordWrap(true);
     m_lbText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_lbDate =
-        plainLabel(QStringLiteral("lbDate"), QStringLiteral("color: #b8c4d0; font-size: 11px;"), m_vgroup1);
+    m_lbDate = plainLabel(QStringLiteral("lbDate"),
+                          palette::sheet(u"color: @secondaryText; font-size: 11px;"), m_vgroup1);
     column->addWidget(m_lbRetweet);
     column->addWidget(m_lbText, 1);
     column->addWidget(m_lbDate);
@@ -217,8 +218,8 @@ void tweetRenderer::paintEvent(QPaintEvent *)
         const qreal margin = width() * 0.025;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(margin, 4, -margin, -4), 8, 8);
-        p.fillPath(path, QColor(12, 24, 38, 215));
-        p.setPen(QPen(QColor(255, 255, 255, 60), 1, Qt::SolidLine));
+        p.fillPath(path, palette::Card);
+        p.setPen(QPen(palette::withAlpha(palette::Text, 60), 1, Qt::SolidLine));
         p.drawPath(path);
     });
 }

@@ -8,11 +8,11 @@
 #include "renderers/TweetTag.h"
 
 #include "platform/events/EventDispatcher.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
 
 #include <QList>
 
-class QLabel;
 struct AppContext;
 namespace platform::ui {
 class CallOut;
@@ -34,9 +34,9 @@ public:
 
     [[nodiscard]] const QList<TweetTag> &theTags() const { return m_theTags; }
     [[nodiscard]] platform::ui::UrlImage *imgUser() const { return m_imgUser; }
-    [[nodiscard]] QLabel *lbText() const { return m_lbText; }
-    [[nodiscard]] QLabel *lbDate() const { return m_lbDate; }
-    [[nodiscard]] QLabel *lbRetweet() const { return m_lbRetweet; }
+    [[nodiscard]] platform::ui::FittedLabel *lbText() const { return m_lbText; }
+    [[nodiscard]] platform::ui::FittedLabel *lbDate() const { return m_lbDate; }
+    [[nodiscard]] platform::ui::FittedLabel *lbRetweet() const { return m_lbRetweet; }
     [[nodiscard]] platform::ui::CallOut *theCallout() const { return m_theCallout; }
     [[nodiscard]] platform::ui::List *lsTags() const { return m_lsTags; }
 
@@ -68,9 +68,9 @@ private:
     QList<TweetTag> m_calloutTags;
     QWidget *m_vgroup1;
     platform::ui::UrlImage *m_imgUser;
-    QLabel *m_lbText;
-    QLabel *m_lbDate;
-    QLabel *m_lbRetweet;
+    platform::ui::FittedLabel *m_lbText;
+    platform::ui::FittedLabel *m_lbDate;
+    platform::ui::FittedLabel *m_lbRetweet;
     platform::ui::CallOut *m_theCallout;
     platform::ui::List *m_lsTags;
     platform::Subscriptions m_subscriptions;

@@ -1,8 +1,9 @@
 #include "renderers/videoPlayerRenderer.h"
 
+#include "skins/Palette.h"
 #include "valueObjects/Video.h"
 
-#include "platform/ui/PlainLabel.h"
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/UrlImage.h"
 
 #include <QFrame>
@@ -28,8 +29,8 @@ videoPlayerRenderer::videoPlayerRenderer(ui::ImageCache *images, QWidget *parent
     m_theBorder = new QFrame(m_myContentGroup);
     m_theBorder->setObjectName(QStringLiteral("theBorder"));
     m_theBorder->setFixedSize(ThumbnailBox + QSize(6, 6));
-    m_theBorder->setStyleSheet(QStringLiteral("QFrame#theBorder { border: 1px solid rgba(255, 255, 255, 90);"
-                                              " border-radius: 8px; background: rgba(8, 20, 34, 170); }"));
+    m_theBorder->setStyleSheet(palette::sheet(
+        u"QFrame#theBorder { border: 1px solid @text/90; border-radius: 8px; background: @frame; }"));
     m_bmpMask = new QFrame(m_theBorder);
     m_bmpMask->setObjectName(QStringLiteral("bmpMask"));
     m_bmpMask->setGeometry(QRect(QPoint(3, 3), ThumbnailBox));
@@ -38,7 +39,7 @@ videoPlayerRenderer::videoPlayerRenderer(ui::ImageCache *images, QWidget *parent
     m_theImage->setGeometry(QRect(QPoint(0, 0), ThumbnailBox));
     m_theImage->setCornerRadius(5);
 
-    m_lbTitle = new ui::PlainLabel(m_myContentGroup);
+    m_lbTitle = new ui::FittedLabel(m_myContentGroup);
     m_lbTitle->setObjectName(QStringLiteral("lbTitle"));
     m_lbTitle->setWordWrap(true);
     m_lbTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -46,7 +47,7 @@ videoPlayerRenderer::videoPlayerRenderer(ui::ImageCache *images, QWidget *parent
     titleFont.setPixelSize(16);
     titleFont.setBold(true);
     m_lbTitle->setFont(titleFont);
-    m_lbTitle->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    m_lbTitle->setStyleSheet(palette::sheet(u"color: @text;"));
     // The row has no background, so the title keeps a shadow to stay readable over bright artwork.
     auto *shadow = new QGraphicsDropShadowEffect(m_lbTitle);
     shadow->setBlurRadius(6);

@@ -2,6 +2,7 @@
 // One row of the videos list: the thumbnail in a bordered frame and the title. Each showing
 // cleans the "#{...}" wrapping from the record's thumbnail address and stores the result back.
 
+#include "platform/ui/FittedLabel.h"
 #include "platform/ui/ItemRenderer.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 class QFrame;
 namespace platform::ui {
 class ImageCache;
-class PlainLabel;
 class UrlImage;
 } // namespace platform::ui
 
@@ -28,7 +28,7 @@ public:
     [[nodiscard]] platform::ui::UrlImage *theImage() const { return m_theImage; }
     [[nodiscard]] QFrame *theBorder() const { return m_theBorder; }
     [[nodiscard]] QFrame *bmpMask() const { return m_bmpMask; }
-    [[nodiscard]] platform::ui::PlainLabel *lbTitle() const { return m_lbTitle; }
+    [[nodiscard]] platform::ui::FittedLabel *lbTitle() const { return m_lbTitle; }
 
 protected:
     void dataChange() override { itemrenderer1_dataChangeHandler(); }
@@ -39,5 +39,5 @@ private:
     QFrame *m_theBorder;
     QFrame *m_bmpMask;
     platform::ui::UrlImage *m_theImage;
-    platform::ui::PlainLabel *m_lbTitle;
+    platform::ui::FittedLabel *m_lbTitle;
 };

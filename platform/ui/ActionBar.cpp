@@ -1,12 +1,14 @@
 #include "platform/ui/ActionBar.h"
 
+#include "platform/ui/FittedLabel.h"
+
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 
 namespace platform::ui {
 
-ActionBar::ActionBar(QWidget *parent) : QWidget(parent), m_title(new QLabel(this)), m_actions(new QHBoxLayout)
+ActionBar::ActionBar(QWidget *parent)
+    : QWidget(parent), m_title(new FittedLabel(this)), m_actions(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("actionBar"));
     setFixedHeight(DefaultHeight);
@@ -15,7 +17,8 @@ ActionBar::ActionBar(QWidget *parent) : QWidget(parent), m_title(new QLabel(this
     f.setBold(true);
     f.setPixelSize(18);
     m_title->setFont(f);
-    m_title->setTextFormat(Qt::PlainText);
+    // Clipped at its end as any label, but laid out only as far as the bar could show.
+    m_title->setElided(false);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QPalette p = m_title->palette();
     p.setColor(QPalette::WindowText, Qt::white);
@@ -31,7 +34,7 @@ ActionBar::ActionBar(QWidget *parent) : QWidget(parent), m_title(new QLabel(this
 
 QString ActionBar::title() const
 {
-    return m_title->text();
+    return m_title->fullText();
 }
 
 void ActionBar::setTitle(const QString &title)

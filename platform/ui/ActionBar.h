@@ -7,9 +7,10 @@
 #include <QWidget>
 
 class QHBoxLayout;
-class QLabel;
 
 namespace platform::ui {
+
+class FittedLabel;
 
 class ActionBar : public QWidget {
     Q_OBJECT
@@ -27,7 +28,7 @@ public:
     void setActionContent(const QList<QWidget *> &widgets);
     [[nodiscard]] QList<QWidget *> actionContent() const;
 
-    [[nodiscard]] QLabel *titleDisplay() const { return m_title; }
+    [[nodiscard]] FittedLabel *titleDisplay() const { return m_title; }
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -38,7 +39,7 @@ private:
         QPointer<QWidget> formerParent;
     };
 
-    QLabel *m_title;
+    FittedLabel *m_title;
     QHBoxLayout *m_actions;
     QList<Placed> m_placed;
 };

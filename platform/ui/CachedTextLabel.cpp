@@ -30,7 +30,7 @@ QCache<QString, QPixmap> &pictures()
 bool CachedTextLabel::drawsFromPicture() const
 {
     const QFontInfo info(font());
-    return !text().isEmpty() && frameWidth() == 0 && indent() <= 0 &&
+    return !text().isEmpty() && frameWidth() == 0 && indent() <= 0 && shownText() == fullText() &&
            qreal(info.pixelSize()) * devicePixelRatioF() >= OutlineFromPixels;
 }
 
@@ -42,7 +42,7 @@ int CachedTextLabel::pictureCount()
 void CachedTextLabel::paintEvent(QPaintEvent *e)
 {
     if (!drawsFromPicture() || size().isEmpty()) {
-        PlainLabel::paintEvent(e);
+        FittedLabel::paintEvent(e);
         return;
     }
     const qreal ratio = devicePixelRatioF();

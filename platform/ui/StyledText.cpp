@@ -1,10 +1,13 @@
 #include "platform/ui/StyledText.h"
 
+#include "platform/text/DescriptionReducer.h"
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -44,11 +47,16 @@ StyledText::StyledText(QWidget *parent) : QTextEdit(parent)
 
 void StyledText::setHtmlFragment(const QString &html)
 {
+    // Qt's importer costs far more than the text is worth on tables, deep lists and unclosed
+    // elements, and reads what some elements name: it is given only the few elements shown.
+    const text::ReducedDescription reduced = text::reduceDescription(html);
+    m_refused += reduced.droppedResources;
     // Parsed into a document that is never laid out, so that nothing is drawn from it yet: Qt's
     // image handler, when a refused image comes to be drawn, reads the file itself. Images are
-    // therefore taken out before the text reaches the shown document.
+    // therefore taken out before the text reaches the shown document (the reduction leaves none;
+    // this holds whatever it keeps).
     ClosedDocument parsed;
-    parsed.setHtml(html);
+    parsed.setHtml(reduced.html);
     m_refused += parsed.refused;
     std::vector<std::pair<int, int>> images;
     for (QTextBlock block = parsed.begin(); block.isValid(); block = block.next()) {
@@ -59,9 +67,11 @@ void StyledText::setHtmlFragment(const QString &html)
         }
     }
     QTextCursor cutter(&parsed);
-    for (auto it = images.rbegin(); it != images.rend(); ++it) {
-        cutter.setPosition(it->first);
-        cutter.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+    // From the last, so that each cut leaves the positions before it as they were.
+    std::reverse(images.begin(), images.end());
+    for (const auto &[position, length] : images) {
+        cutter.setPosition(position);
+        cutter.setPosition(position + length, QTextCursor::KeepAnchor);
         cutter.removeSelectedText();
     }
     document()->clear();

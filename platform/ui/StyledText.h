@@ -1,7 +1,8 @@
 #pragma once
-// Read-only styled text from an HTML fragment. Nothing the fragment names is ever loaded (no
-// image, style sheet or other resource, local or remote; images are left out) and no link opens:
-// feeds are not ours.
+// Read-only styled text from an HTML fragment, reduced first to paragraphs, breaks, bold, italic,
+// underline, headings and shallow lists, and cut at a length (platform/text/DescriptionReducer.h).
+// Nothing the fragment names is ever loaded (no image, style sheet or other resource, local or
+// remote; images are left out) and no link opens: feeds are not ours.
 
 #include <QTextEdit>
 
@@ -14,7 +15,7 @@ public:
 
     // Replaces the text with the fragment converted to styled text.
     void setHtmlFragment(const QString &html);
-    // How many resources the fragment asked for (and was refused).
+    // How many resources the fragment named or asked for (and was refused).
     [[nodiscard]] int refusedResources() const;
 
 protected:

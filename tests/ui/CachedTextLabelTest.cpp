@@ -1,5 +1,5 @@
 #include "platform/ui/CachedTextLabel.h"
-#include "platform/ui/PlainLabel.h"
+#include "platform/ui/FittedLabel.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -16,10 +16,11 @@ using namespace platform::ui;
 
 namespace {
 
-// A label of the squad number's kind.
+// A label of the squad number's kind (the FittedLabel is what it would be without the picture).
 template <typename Label> std::unique_ptr<Label> numberLabel(const QString &text, int pixels)
 {
-    auto label = std::make_unique<Label>(text);
+    auto label = std::make_unique<Label>();
+    label->setText(text);
     QFont f = label->font();
     f.setPixelSize(pixels);
     f.setBold(true);
@@ -65,10 +66,10 @@ TEST(CachedTextLabel, LargeTypeIsDrawnFromOneSharedPictureThatLooksAsTheLabelWou
     auto cached = numberLabel<CachedTextLabel>(QStringLiteral("23"), 70);
     auto twin = numberLabel<CachedTextLabel>(QStringLiteral("23"), 70);
     auto other = numberLabel<CachedTextLabel>(QStringLiteral("7"), 70);
-    auto plain = numberLabel<PlainLabel>(QStringLiteral("23"), 70);
+    auto fitted = numberLabel<FittedLabel>(QStringLiteral("23"), 70);
     ASSERT_TRUE(cached->drawsFromPicture());
 
-    const QImage reference = rendered(*plain);
+    const QImage reference = rendered(*fitted);
     EXPECT_EQ(rendered(*cached), reference);
     EXPECT_EQ(rendered(*twin), reference);
     EXPECT_EQ(CachedTextLabel::pictureCount(), before + 1); // one picture for both
@@ -77,18 +78,18 @@ TEST(CachedTextLabel, LargeTypeIsDrawnFromOneSharedPictureThatLooksAsTheLabelWou
 
     // A changed text or size is a picture of its own, never the stale one.
     cached->setText(QStringLiteral("9"));
-    EXPECT_EQ(rendered(*cached), rendered(*numberLabel<PlainLabel>(QStringLiteral("9"), 70)));
+    EXPECT_EQ(rendered(*cached), rendered(*numberLabel<FittedLabel>(QStringLiteral("9"), 70)));
     twin->resize(100, 90);
-    plain->resize(100, 90);
-    EXPECT_EQ(rendered(*twin), rendered(*plain));
+    fitted->resize(100, 90);
+    EXPECT_EQ(rendered(*twin), rendered(*fitted));
 
     // On a shown row, through the backing store.
     const QImage shown = onScreen(numberLabel<CachedTextLabel>(QStringLiteral("23"), 70));
     ASSERT_FALSE(shown.isNull());
-    EXPECT_EQ(shown, onScreen(numberLabel<PlainLabel>(QStringLiteral("23"), 70)));
+    EXPECT_EQ(shown, onScreen(numberLabel<FittedLabel>(QStringLiteral("23"), 70)));
 }
 
-TEST(CachedTextLabel, SmallEmptyOrFramedTextIsPaintedAsAPlainLabelDoes)
+TEST(CachedTextLabel, SmallEmptyFramedOrOverlongTextIsPaintedAsAFittedLabelDoes)
 {
     const int before = CachedTextLabel::pictureCount();
     auto small = numberLabel<CachedTextLabel>(QStringLiteral("23"), 20);
@@ -98,10 +99,13 @@ TEST(CachedTextLabel, SmallEmptyOrFramedTextIsPaintedAsAPlainLabelDoes)
     EXPECT_FALSE(small->drawsFromPicture());
     EXPECT_FALSE(empty->drawsFromPicture());
     EXPECT_FALSE(framed->drawsFromPicture());
-    EXPECT_EQ(rendered(*small), rendered(*numberLabel<PlainLabel>(QStringLiteral("23"), 20)));
-    auto plainFramed = numberLabel<PlainLabel>(QStringLiteral("23"), 70);
-    plainFramed->setFrameStyle(QFrame::Box | QFrame::Plain);
-    EXPECT_EQ(rendered(*framed), rendered(*plainFramed));
+    EXPECT_EQ(rendered(*small), rendered(*numberLabel<FittedLabel>(QStringLiteral("23"), 20)));
+    auto fittedFramed = numberLabel<FittedLabel>(QStringLiteral("23"), 70);
+    fittedFramed->setFrameStyle(QFrame::Box | QFrame::Plain);
+    EXPECT_EQ(rendered(*framed), rendered(*fittedFramed));
+    auto overlong = numberLabel<CachedTextLabel>(QStringLiteral("1234567890"), 70);
+    EXPECT_FALSE(overlong->drawsFromPicture());
+    EXPECT_EQ(rendered(*overlong), rendered(*numberLabel<FittedLabel>(QStringLiteral("1234567890"), 70)));
     (void)rendered(*empty);
     EXPECT_EQ(CachedTextLabel::pictureCount(), before);
 }

@@ -1,8 +1,9 @@
 // The record generator: what it writes is formatted as the repository wants, and a schema it
 // cannot read stops the build with the place of the fault.
+#include "support/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -12,19 +13,8 @@ namespace {
 
 const QString generator = QStringLiteral(CORVANE_SOURCE_DIR "/tools/recordgen/recordgen.py");
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString errors;
-};
-
-ProgramRun runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 TEST(RecordGenerator, GeneratedTriosAreClangFormatClean)
 {
@@ -32,15 +22,12 @@ TEST(RecordGenerator, GeneratedTriosAreClangFormatClean)
     if (clangFormat.isEmpty())
         GTEST_SKIP() << "clang-format is not installed";
     const QDir generated(QStringLiteral(CORVANE_BINARY_DIR "/app/generated/valueObjects"));
-    QStringList arguments = {QStringLiteral("--dry-run"), QStringLiteral("--Werror"),
-                             QStringLiteral("--style=file:" CORVANE_SOURCE_DIR "/.clang-format")};
-    const QStringList files =
-        generated.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files);
+    QStringList files;
+    for (const QString &file :
+         generated.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files))
+        files << generated.filePath(file);
     ASSERT_EQ(files.size(), 24) << "a header and a source for each of the 12 records";
-    for (const QString &file : files)
-        arguments << generated.filePath(file);
-    const ProgramRun run = runProgram(clangFormat, arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    testsupport::expectClangFormatClean(clangFormat, QStringLiteral(CORVANE_SOURCE_DIR), files);
 }
 
 struct SchemaFault {

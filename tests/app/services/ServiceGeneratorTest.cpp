@@ -9,9 +9,10 @@
 #include "platform/rpc/NetworkAccess.h"
 #include "platform/rpc/Operation.h"
 
+#include "support/ProgramRun.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -21,19 +22,8 @@ namespace {
 
 const QString generator = QStringLiteral(CORVANE_SOURCE_DIR "/tools/servicegen/servicegen.py");
 
-struct ProgramRun {
-    int exitCode = -1;
-    QString errors;
-};
-
-ProgramRun runProgram(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
-}
+using testsupport::ProgramRun;
+using testsupport::runProgram;
 
 TEST(ServiceGenerator, GeneratedPairsAreClangFormatClean)
 {
@@ -41,20 +31,15 @@ TEST(ServiceGenerator, GeneratedPairsAreClangFormatClean)
     if (clangFormat.isEmpty())
         GTEST_SKIP() << "clang-format is not installed";
     const QDir generated(QStringLiteral(CORVANE_BINARY_DIR "/app/generated/services"));
-    QStringList arguments = {QStringLiteral("--dry-run"), QStringLiteral("--Werror"),
-                             QStringLiteral("--style=file:" CORVANE_SOURCE_DIR "/.clang-format")};
-    int files = 0;
+    QStringList files;
     for (const QString &folder : generated.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QDir dir(generated.filePath(folder));
         for (const QString &file :
-             dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files)) {
-            arguments << dir.filePath(file);
-            ++files;
-        }
+             dir.entryList({QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files))
+            files << dir.filePath(file);
     }
-    ASSERT_EQ(files, 21) << "two headers and a source for each of the 7 services";
-    const ProgramRun run = runProgram(clangFormat, arguments);
-    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    ASSERT_EQ(files.size(), 21) << "two headers and a source for each of the 7 services";
+    testsupport::expectClangFormatClean(clangFormat, QStringLiteral(CORVANE_SOURCE_DIR), files);
 }
 
 // What the generated construction gives the one operation, for one service of each kind of result.

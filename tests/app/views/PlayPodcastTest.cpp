@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QToolButton>
 
 #include <cmath>
@@ -456,6 +457,23 @@ TEST_F(Player, TheDescriptionLoadsNoResourceAndOpensNoLink)
     view.show();
     QTest::mouseClick(view.lbDesc()->viewport(), Qt::LeftButton, {}, QPoint(60, 8));
     EXPECT_TRUE(browser.opened().isEmpty());
+}
+
+TEST_F(Player, TheDescriptionShowsItsTextAfterAnUnclosedLinkAndInsideATable)
+{
+    // Qt's importer, given the first, shows nothing after the link; given the second, lays out a table.
+    const QString html = QStringLiteral("<p>Link <b>ahead</b></p><link rel=\"stylesheet\" href=\"x.css\">"
+                                        "<p>Link behind</p><table><tr><td>Cell one</td><td>Cell two</td></tr>"
+                                        "</table><ul><li>Item</li></ul>");
+    PlayPodcast &view = open({QStringLiteral("Episode"), Audio, QStringLiteral("00:01:00"), html});
+    const QTextDocument *doc = view.lbDesc()->document();
+    const QString text = doc->toPlainText();
+    EXPECT_TRUE(text.contains(u"Link ahead")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Link behind")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Cell one Cell two")) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Item")) << text.toStdString();
+    EXPECT_TRUE(doc->rootFrame()->childFrames().isEmpty()) << "no table";
+    EXPECT_TRUE(doc->toHtml().contains(u"font-weight:700")) << "bold stays";
 }
 
 // Teardown: the playback, the tick and the load end, and the screen is destroyed.

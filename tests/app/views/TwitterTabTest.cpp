@@ -486,6 +486,34 @@ TEST_F(TweetRows, RetweetLineTextIsPlainAndPicturesComeAndGo)
     EXPECT_FALSE(again->imgUser()->hasPicture());
 }
 
+TEST_F(TweetRows, ALongTweetShowsWholeLinesAboveTheDateWithAnEllipsisOnTheLast)
+{
+    QString longText;
+    while (longText.size() < 5000)
+        longText +=
+            QStringLiteral("Okafor turns on the edge of the box and the ball flies past the keeper. ");
+    server.respond(SearchPath, tweetFeedXml({Tweet{longText}, Tweet{QStringLiteral("Short tweet")}}));
+    TwitterFeed &view = openWithList(2);
+    tweetRenderer *r = row(view, 0);
+    ASSERT_NE(r, nullptr);
+    const platform::ui::FittedLabel *text = r->lbText();
+    const QRect textBox = text->geometry();
+    EXPECT_LE(textBox.bottom(), r->lbDate()->geometry().top()) << "the text ends above the date line";
+    EXPECT_EQ(r->lbDate()->shownText(), u"Sat, 14 Sep 2024 16:48:00 +0100");
+
+    const QString shown = text->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longText.simplified().startsWith(shown.chopped(1).simplified())) << shown.toStdString();
+    // Whole lines only: what is drawn needs no more than the label's height.
+    const QRect drawn = text->fontMetrics().boundingRect(QRect(0, 0, text->contentsRect().width(), 100000),
+                                                         Qt::AlignLeft | Qt::TextWordWrap, shown);
+    EXPECT_LE(drawn.height(), text->contentsRect().height());
+    EXPECT_GE(drawn.height() + text->fontMetrics().lineSpacing(), text->contentsRect().height())
+        << "as many lines as fit";
+
+    EXPECT_EQ(row(view, 1)->lbText()->shownText(), u"Short tweet");
+}
+
 TEST_F(TweetRows, ATapOpensTheCallOutAndATagOpensTheStoryTitledTwitterLink)
 {
     context.settings.twitterWebAddress = QUrl(QStringLiteral("https://twitter.example/"));
