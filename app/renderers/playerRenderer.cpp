@@ -1,6 +1,7 @@
 #include "renderers/playerRenderer.h"
 
 #include "AppContext.h"
+#include "skins/Palette.h"
 #include "valueObjects/Player.h"
 
 #include "platform/ui/CachedTextLabel.h"
@@ -66,15 +67,15 @@ playerRenderer::playerRenderer(AppContext &context, OpenStory openStory, QWidget
     m_lbName->setObjectName(QStringLiteral("lbName"));
     m_lbName->setWordWrap(true);
     m_lbName->setFont(pixelFont(font(), 19, true));
-    m_lbName->setStyleSheet(QStringLiteral("color: #ffffff;"));
+    m_lbName->setStyleSheet(palette::sheet(u"color: @text;"));
     m_lbPosition = new ui::FittedLabel(texts);
     m_lbPosition->setObjectName(QStringLiteral("lbPosition"));
     m_lbPosition->setFont(pixelFont(font(), 13, true));
-    m_lbPosition->setStyleSheet(QStringLiteral("color: #f5b700;"));
+    m_lbPosition->setStyleSheet(palette::sheet(u"color: @accent;"));
     m_lbNationality = new ui::FittedLabel(texts);
     m_lbNationality->setObjectName(QStringLiteral("lbNationality"));
     m_lbNationality->setFont(pixelFont(font(), 13, false));
-    m_lbNationality->setStyleSheet(QStringLiteral("color: #b8c4d0;"));
+    m_lbNationality->setStyleSheet(palette::sheet(u"color: @secondaryText;"));
     column->addStretch();
     column->addWidget(m_lbName);
     column->addWidget(m_lbPosition);
@@ -86,7 +87,7 @@ playerRenderer::playerRenderer(AppContext &context, OpenStory openStory, QWidget
     m_lbSquadno = new ui::CachedTextLabel(m_label1);
     m_lbSquadno->setObjectName(QStringLiteral("lbSquadno"));
     m_lbSquadno->setFont(pixelFont(font(), 40, true));
-    m_lbSquadno->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 150);"));
+    m_lbSquadno->setStyleSheet(palette::sheet(u"color: @text/150;"));
     m_lbSquadno->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_lbSquadno->setMinimumWidth(56);
 
@@ -155,13 +156,13 @@ void playerRenderer::paintEvent(QPaintEvent *)
         const qreal margin = width() * 0.025;
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(margin, 5, -margin, -5), 10, 10);
-        p.fillPath(path, QColor(8, 20, 34, 200));
-        p.setPen(QPen(QColor(255, 255, 255, 36), 1));
+        p.fillPath(path, palette::withAlpha(palette::Frame, 200));
+        p.setPen(QPen(palette::withAlpha(palette::Text, 36), 1));
         p.drawPath(path);
         QPainterPath border;
         border.addRoundedRect(QRectF(frame).adjusted(1, 1, -1, -1), 8, 8);
-        p.fillPath(border, QColor(255, 255, 255, 18));
-        p.setPen(QPen(QColor(245, 183, 0, 200), 2));
+        p.fillPath(border, palette::withAlpha(palette::Text, 18));
+        p.setPen(QPen(palette::withAlpha(palette::Accent, 200), 2));
         p.drawPath(border);
     });
 }
