@@ -1,6 +1,7 @@
 // The gate before every picture decode: the format by the bytes' own signature, the size their
 // header declares (read here, and read by Qt), the limits, and a decode at the size shown.
 #include "platform/ui/PictureGate.h"
+#include "ui/PictureCorpus.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -25,22 +26,8 @@ using Verdict = PictureGate::Verdict;
 
 namespace {
 
-QByteArray corpusFile(const char *name)
-{
-    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate"))
-                   .filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-QByteArray generatedFile(const char *name)
-{
-    QFile file(
-        QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
-        << name << " (written by the build's hostile_pictures target)";
-    return file.readAll();
-}
+using picturecorpus::corpusFile;
+using picturecorpus::generatedFile;
 
 QByteArray encoded(QSize size, const char *format, QImage::Format pixels = QImage::Format_RGB32)
 {

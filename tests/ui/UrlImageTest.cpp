@@ -3,6 +3,7 @@
 // moved on to another address never lands there.
 #include "support/LoopbackServer.h"
 #include "support/Wait.h"
+#include "ui/PictureCorpus.h"
 
 #include "platform/ui/ImageCache.h"
 #include "platform/ui/UrlImage.h"
@@ -39,24 +40,8 @@ QByteArray png(const QColor &colour, QSize size = {40, 40})
     return bytes;
 }
 
-// The hostile picture corpus: small files kept with the fuzz target's seeds, large ones written by
-// the build.
-QByteArray corpusFile(const char *name)
-{
-    QFile file(QDir(QStringLiteral(CORVANE_SOURCE_DIR "/fuzz/corpus/picture_gate"))
-                   .filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll();
-}
-
-QByteArray generatedFile(const char *name)
-{
-    QFile file(
-        QDir(QStringLiteral(CORVANE_BINARY_DIR "/hostile-pictures")).filePath(QString::fromLatin1(name)));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly))
-        << name << " (written by the build's hostile_pictures target)";
-    return file.readAll();
-}
+using picturecorpus::corpusFile;
+using picturecorpus::generatedFile;
 
 class UrlImageTest : public ::testing::Test {
 protected:
