@@ -6,6 +6,7 @@
 #include "platform/collections/ArrayCollection.h"
 #include "platform/rpc/XmlChecks.h"
 #include "platform/rpc/XmlReplyFilter.h"
+#include "platform/ui/IdleMemoryReturn.h"
 #include "valueObjects/ClubConfig1.h"
 #include "valueObjects/Item.h"
 
@@ -465,6 +466,8 @@ BENCHMARK(BM_MapConfigReply)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The heap as the app sets it up.
+    platform::ui::IdleMemoryReturn::holdFreedBlocks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

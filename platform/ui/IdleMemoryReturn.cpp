@@ -67,6 +67,17 @@ std::int64_t IdleMemoryReturn::residentAnonymous()
 IdleMemoryReturn::IdleMemoryReturn(Options options)
     : m_options(options), m_guiThread(pid_t(::syscall(SYS_gettid))), m_thread([this] { watch(); })
 {
+    holdFreedBlocks();
+}
+
+void IdleMemoryReturn::holdFreedBlocks()
+{
+    // Well above a reply of the default cap and its parse; the heap's top is then trimmed by this
+    // watcher alone.
+    constexpr int MapThreshold = 256 << 20;
+    constexpr int TrimThreshold = 512 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, MapThreshold);
+    ::mallopt(M_TRIM_THRESHOLD, TrimThreshold);
 }
 
 IdleMemoryReturn::~IdleMemoryReturn()

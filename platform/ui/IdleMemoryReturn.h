@@ -38,6 +38,13 @@ public:
     // How long the last trim took (held the heap's lock), in microseconds.
     [[nodiscard]] std::int64_t lastTrimMicroseconds() const { return m_lastTrimUs.load(); }
 
+    // Keeps large freed blocks in the heap for the next reply instead of giving them back to the
+    // system at once: glibc maps a large block afresh on every allocation and unmaps it on free,
+    // so each reply's buffers would be faulted in page by page again. With this watcher giving
+    // memory back when idle, nothing is kept for long. Made by the constructor; a benchmark of a
+    // part of the app calls it to allocate as the app does.
+    static void holdFreedBlocks();
+
     // RssAnon of this process in bytes; -1 when it cannot be read.
     [[nodiscard]] static std::int64_t residentAnonymous();
 
