@@ -170,19 +170,9 @@ TEST_F(HouseAdvertsTest, InterstitialLoadsThenCoversTheWindowUntilClosed)
 // Whichever way the key comes, and though the frame beneath takes the back key for its screens.
 TEST_F(HouseAdvertsTest, TheBackKeyClosesTheInterstitialAndReachesNothingBeneath)
 {
-    using testsupport::KeyRoute;
-    const struct {
-        const char *name;
-        Qt::Key key;
-        KeyRoute route;
-    } cases[] = {
-        {"Escape from the window system", Qt::Key_Escape, KeyRoute::WindowSystem},
-        {"back key from the window system", Qt::Key_Back, KeyRoute::WindowSystem},
-        {"Escape sent to the window", Qt::Key_Escape, KeyRoute::Widget},
-    };
     start();
     window.activateWindow();
-    for (const auto &c : cases) {
+    for (const auto &c : testsupport::BackKeyPresses) {
         SCOPED_TRACE(c.name);
         testsupport::BackKeyTaker frame(&window);
         ads.loadInterstitial(InterstitialUnit, true);

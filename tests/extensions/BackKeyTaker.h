@@ -46,6 +46,19 @@ enum class KeyRoute {
     Widget,       // sent straight to the window's widget
 };
 
+// The ways the back key reaches an overlay in the tests: Escape and Back from the window system,
+// and Escape sent to the window.
+struct BackKeyPress {
+    const char *name;
+    Qt::Key key;
+    KeyRoute route;
+};
+inline constexpr BackKeyPress BackKeyPresses[] = {
+    {"Escape from the window system", Qt::Key_Escape, KeyRoute::WindowSystem},
+    {"back key from the window system", Qt::Key_Back, KeyRoute::WindowSystem},
+    {"Escape sent to the window", Qt::Key_Escape, KeyRoute::Widget},
+};
+
 inline void pressKey(QWidget *window, Qt::Key key, KeyRoute route)
 {
     if (route == KeyRoute::WindowSystem) {

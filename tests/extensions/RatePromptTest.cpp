@@ -106,18 +106,8 @@ TEST_F(LocalRatePromptTest, EachAnswerClosesItAndDecidesTheNextAsk)
 // As "Later", whichever way the key comes, and though the frame beneath takes the back key.
 TEST_F(LocalRatePromptTest, TheBackKeyAnswersLaterAndReachesNothingBeneath)
 {
-    using testsupport::KeyRoute;
-    const struct {
-        const char *name;
-        Qt::Key key;
-        KeyRoute route;
-    } cases[] = {
-        {"Escape from the window system", Qt::Key_Escape, KeyRoute::WindowSystem},
-        {"back key from the window system", Qt::Key_Back, KeyRoute::WindowSystem},
-        {"Escape sent to the window", Qt::Key_Escape, KeyRoute::Widget},
-    };
     window.activateWindow();
-    for (const auto &c : cases) {
+    for (const auto &c : testsupport::BackKeyPresses) {
         SCOPED_TRACE(c.name);
         QFile::remove(store());
         launch();
