@@ -159,8 +159,6 @@ INSTANTIATE_TEST_SUITE_P(Corvane, TabBarColour,
 struct FaultCase {
     const char *name;
     std::function<void(CorvaneStartup &, LoopbackServer &, AppContext &)> arrange;
-    // Qt's HTTP layer sends an idempotent request once more when the server drops the
-    // connection without answering; the app itself never retries.
     int maxRequests = 1;
 };
 
@@ -208,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     closed.mode = LoopbackServer::Mode::Close;
                                     s.setReply(ConfigPath, closed);
                                 },
-                                2}),
+                                LoopbackServer::MostRequestsWhenClosed}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(CorvaneStartup, OtherTabsCannotBeSelectedBeforeTheConfiguration)

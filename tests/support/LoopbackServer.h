@@ -62,6 +62,11 @@ public:
         Flood,   // as Endless, from a thread of the server's own, as fast as the client reads
     };
 
+    // Qt's HTTP layer sends an idempotent request again, up to three times, when the server
+    // drops the connection unanswered; how many depends on when it sees the close. The app
+    // itself never retries, so this is the most a Close reply may be asked.
+    static constexpr int MostRequestsWhenClosed = 4;
+
     struct Reply {
         int status = 200;
         QByteArray body;

@@ -237,7 +237,7 @@ TEST_F(UrlImageTest, AFailedAddressShowsNothingAndIsNotAskedAgainAtOnce)
         ASSERT_TRUE(waitFor([&] { return !first.isLoading(); })) << c.name;
         EXPECT_FALSE(first.hasPicture()) << c.name;
         EXPECT_EQ(cache.requestsSent(), before + 1) << c.name;
-        // (Qt itself sends a request again once when the server closed the connection unanswered.)
+        // (Qt itself may send a request again when the server closed the connection unanswered.)
         const int sent = server.requestCount(path);
         UrlImage second(&cache);
         second.setSource(address(path));

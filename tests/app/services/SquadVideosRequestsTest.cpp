@@ -107,8 +107,7 @@ TEST_P(SquadVideosRequests, AFailedRequestChangesNothingAndIsNotRetried)
         EXPECT_TRUE(busy()->isVisible());
         EXPECT_EQ(list()->length(), 0);
         EXPECT_TRUE(alerts().isEmpty());
-        // Qt itself sends a request again once when the connection closes unanswered.
-        EXPECT_LE(second.requestCount(c.path), 2);
+        EXPECT_LE(second.requestCount(c.path), LoopbackServer::MostRequestsWhenClosed);
         const int sent = second.requestCount(c.path);
         spin(100);
         EXPECT_EQ(second.requestCount(c.path), sent);
