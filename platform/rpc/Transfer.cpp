@@ -38,10 +38,14 @@ Transfer::Transfer(NetworkAccess &network, ReplyPtr reply, Handler handler)
             m_body.reserve(qsizetype(length.toLongLong()));
     });
     QObject::connect(r, &QIODevice::readyRead, &m_guard, [this] { readAvailable(); });
-    // Queued, so that the handler never runs inside a Qt call of ours (abort) and may
-    // destroy this Transfer.
-    QObject::connect(
-        r, &QNetworkReply::finished, &m_guard, [this] { finish(); }, Qt::QueuedConnection);
+    // At once: a reply that has come is handled before anything else the event loop holds (the
+    // first frame, say), so that the window never shows the state without it.
+    QObject::connect(r, &QNetworkReply::finished, &m_guard, [this] {
+        if (m_aborting)
+            finishLater();
+        else
+            finish();
+    });
 
     if (network.requestDeadline().count() > 0) {
         m_deadline.setSingleShot(true);
@@ -49,8 +53,15 @@ Transfer::Transfer(NetworkAccess &network, ReplyPtr reply, Handler handler)
         m_deadline.start(network.requestDeadline());
     }
     if (r->isFinished())
-        QMetaObject::invokeMethod(
-            &m_guard, [this] { finish(); }, Qt::QueuedConnection);
+        finishLater();
+}
+
+void Transfer::finishLater()
+{
+    // Queued, so that the handler never runs inside a Qt call of ours (abort) or this
+    // constructor, as it may destroy this Transfer.
+    QMetaObject::invokeMethod(
+        &m_guard, [this] { finish(); }, Qt::QueuedConnection);
 }
 
 void Transfer::readAvailable()
@@ -82,8 +93,11 @@ void Transfer::abortWith(Abort reason)
         qCWarning(lcRpc).noquote() << "reply from" << loggableAddress(m_reply->url()) << "passed" << m_maxSize
                                    << "bytes: aborted";
     m_body.clear(); // frees it; the reply's own buffer goes with the abort
-    if (!m_reply->isFinished())
-        m_reply->abort(); // finished() follows, queued
+    if (!m_reply->isFinished()) {
+        m_aborting = true;
+        m_reply->abort(); // finished() comes from inside
+        m_aborting = false;
+    }
 }
 
 void Transfer::finish()

@@ -39,6 +39,7 @@ private:
 
     void readAvailable();
     void abortWith(Abort reason);
+    void finishLater();
     void finish();
 
     ReplyPtr m_reply;
@@ -46,6 +47,7 @@ private:
     QByteArray m_body;
     qint64 m_maxSize;
     Abort m_abort = Abort::None;
+    bool m_aborting = false;
     QTimer m_deadline;
     // Context of every connection; destroyed first, so nothing reaches a Transfer being destroyed.
     QObject m_guard;

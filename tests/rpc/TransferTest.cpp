@@ -1,19 +1,27 @@
 // The reply cap against a peer that never stops sending: the reply is aborted on the first byte
 // past the cap and fails as a fault, and what the network hands over never passes the cap plus one
-// read buffer, however fast the peer and however busy the GUI thread.
+// read buffer, however fast the peer and however busy the GUI thread. And when the outcome is
+// handled: as soon as the event loop turns to a reply that has come.
 #include "support/LoopbackServer.h"
 #include "support/Printers.h"
 #include "support/Wait.h"
 
 #include "platform/rpc/Transfer.h"
 
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <optional>
+#include <semaphore>
+#include <thread>
 
 using namespace platform::rpc;
 using namespace testsupport;
@@ -59,7 +67,101 @@ LoopbackServer::Reply flood(bool chunked)
     return reply;
 }
 
+// Answers one request from a thread of its own once told to, so that a whole reply can reach Qt's
+// network thread while the GUI thread is blocked.
+class ThreadedReply {
+public:
+    explicit ThreadedReply(QByteArray reply)
+    {
+        std::promise<quint16> port;
+        std::future<quint16> listening = port.get_future();
+        m_thread = std::thread([this, reply = std::move(reply), port = std::move(port)]() mutable {
+            QTcpServer server;
+            server.listen(QHostAddress::LocalHost);
+            port.set_value(server.serverPort());
+            if (!server.waitForNewConnection(10000))
+                return;
+            QTcpSocket *socket = server.nextPendingConnection();
+            QByteArray request;
+            while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(10000))
+                request += socket->readAll();
+            m_requested = true;
+            if (!m_answer.try_acquire_for(std::chrono::seconds(10)))
+                return;
+            socket->write(reply);
+            while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+            }
+            m_sent.release();
+            (void)m_done.try_acquire_for(std::chrono::seconds(10));
+        });
+        m_port = listening.get();
+    }
+    ~ThreadedReply()
+    {
+        m_answer.release();
+        m_done.release();
+        m_thread.join();
+    }
+    ThreadedReply(const ThreadedReply &) = delete;
+    ThreadedReply &operator=(const ThreadedReply &) = delete;
+
+    [[nodiscard]] QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(m_port)); }
+    [[nodiscard]] bool requested() const { return m_requested; }
+    [[nodiscard]] bool answer()
+    {
+        m_answer.release();
+        return m_sent.try_acquire_for(std::chrono::seconds(10));
+    }
+
+private:
+    quint16 m_port = 0;
+    std::atomic<bool> m_requested = false;
+    std::binary_semaphore m_answer{0};
+    std::binary_semaphore m_sent{0};
+    std::binary_semaphore m_done{0};
+    std::thread m_thread;
+};
+
+// Stands for a widget's pending repaint, which Qt posts at low priority.
+class PendingRepaint : public QObject {
+public:
+    explicit PendingRepaint(std::function<void()> painted) : m_painted(std::move(painted))
+    {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    }
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != QEvent::UpdateRequest)
+            return QObject::event(e);
+        m_painted();
+        return true;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
+
 } // namespace
+
+// The first frame of the window waits behind the start-up's configuration reply when that has
+// come: the frame never shows the state without it.
+TEST(TransferOutcome, IsHandledBeforeARepaintThatWasPendingWhenTheReplyCame)
+{
+    ThreadedReply server("HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: 4\r\n\r\n<a/>");
+    NetworkAccess network;
+    std::vector<std::string> order;
+    Transfer transfer(network, network.get(server.url()), [&](TransferOutcome &&outcome) {
+        order.push_back(outcome.fault ? "fault" : "outcome " + outcome.body.toStdString());
+    });
+    ASSERT_TRUE(waitFor([&] { return server.requested(); }));
+    const PendingRepaint repaint([&] { order.emplace_back("repaint"); });
+    ASSERT_TRUE(server.answer());
+    QThread::msleep(200); // meanwhile Qt's network thread reads the whole reply
+    ASSERT_TRUE(waitFor([&] { return order.size() == 2; }));
+    EXPECT_EQ(order, (std::vector<std::string>{"outcome <a/>", "repaint"}));
+}
 
 TEST(ReplyCap, EndlessFastBodiesAreAbortedWithinTheCapAndOneReadBuffer)
 {
