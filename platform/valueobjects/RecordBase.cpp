@@ -83,7 +83,9 @@ void RecordBase::storeCollection(int index, CollectionPtr &slot, const Value &va
         throw RecordError(m_schema->properties[std::size_t(index)].collectionError);
     }
     CollectionPtr old = std::exchange(slot, std::move(next));
-    announce(index, Value(std::move(old)), Value(slot));
+    // Without metadata the change listener would follow nothing and invalidate nothing.
+    if (announces())
+        announce(index, Value(std::move(old)), Value(slot));
 }
 
 void RecordBase::unfollow(CollectionSubscription &subscription)

@@ -65,11 +65,14 @@ protected:
     explicit RecordBase(const RecordSchema &schema);
 
     // The record's metadata, made when first needed: a record nobody validates or asks about
-    // never pays for one, and a write then costs one test of this pointer.
+    // never pays for one, and a write then costs one test of this pointer. The held collections
+    // are followed from then on, as what their changes invalidate is the metadata's.
     [[nodiscard]] RecordMetadata &modelObject() const
     {
-        if (!_dminternal_model)
+        if (!_dminternal_model) {
             _dminternal_model = makeModel();
+            followHeldCollections();
+        }
         return *_dminternal_model;
     }
     [[nodiscard]] RecordMetadata *madeModel() const { return _dminternal_model.get(); }
@@ -130,23 +133,33 @@ protected:
     // For the collection variant's change listener: follows the collection a property-change
     // event brings, and stops following the one the property no longer holds.
     template <typename F>
-    void followCollection(const Event &event, CollectionSubscription &subscription, F listener)
+    void followCollection(const Event &event, CollectionSubscription &subscription, F listener) const
     {
         // Content changes of the held collection reach the same listener and follow nothing new.
         if (event.type() != PropertyChangeEvent::Type)
             return;
-        const CollectionPtr next = static_cast<const PropertyChangeEvent &>(event).newValue().collection();
+        follow(static_cast<const PropertyChangeEvent &>(event).newValue().collection(), subscription,
+               std::move(listener));
+    }
+    // Follows next, at most once, in place of what subscription followed. Only while there is
+    // metadata: a change inside the collection invalidates nothing else, so a record nobody
+    // validates (every record a feed maps, say) subscribes to nothing.
+    template <typename F>
+    void follow(const CollectionPtr &next, CollectionSubscription &subscription, F listener) const
+    {
         const CollectionPtr current = subscription.collection.lock();
         if (current == next)
             return;
         unfollow(subscription);
-        if (next) {
+        if (next && madeModel()) {
             subscription.collection = next;
             subscription.subscription =
                 next->addEventListener<collections::CollectionEvent>(std::move(listener));
         }
     }
     static void unfollow(CollectionSubscription &subscription);
+    // Follows every collection the record holds; generated for the records that hold any.
+    virtual void followHeldCollections() const {}
 
     // The validation callback of every property: the cache is keyed by the given value, the
     // required test reads the stored value.

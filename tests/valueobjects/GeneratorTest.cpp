@@ -100,7 +100,8 @@ TEST(RecordGenerator, AGoodSchemaGivesEveryPropertyItsMembers)
     for (const char *member :
          {"// A sample record.", "enum PropertyIndex { Index_link, Index_tags, PropertyCount };",
           "void link(std::optional<QString> value)", "void tags(const Value &value)",
-          "void setterListenerTags(const Event &event);",
+          "void setterListenerTags(const Event &event) const;",
+          "void followHeldCollections() const override;",
           "ValidationResults _doValidationForLink(const Value &value);", "_collectionSubscriptionOfTags;",
           "bool _tagsIsValidCacheInitialized = false;"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(member))) << member;

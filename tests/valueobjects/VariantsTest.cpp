@@ -163,6 +163,7 @@ TEST_P(CollectionVariant, OnlyTheHeldCollectionIsFollowed)
 {
     const auto first = std::make_shared<ArrayCollection>();
     const auto second = std::make_shared<ArrayCollection>();
+    (void)meta();
     set(Value(first));
     EXPECT_TRUE(first->hasEventListener(CollectionEvent::Type));
     set(Value(second));
@@ -178,6 +179,30 @@ TEST_P(CollectionVariant, OnlyTheHeldCollectionIsFollowed)
     record = nullptr;
     EXPECT_FALSE(second->hasEventListener(CollectionEvent::Type));
     second->addItem(Value(QStringLiteral("after the entry went")));
+}
+
+// What following serves is the metadata's validity: a record that has none yet (every record a
+// feed maps) subscribes to nothing, and begins to follow what it holds once it has.
+TEST_P(CollectionVariant, TheHeldCollectionIsFollowedFromTheMetadataOn)
+{
+    const auto first = std::make_shared<ArrayCollection>();
+    const auto second = std::make_shared<ArrayCollection>();
+    set(Value(first));
+    set(Value(second));
+    EXPECT_FALSE(first->hasEventListener(CollectionEvent::Type));
+    EXPECT_FALSE(second->hasEventListener(CollectionEvent::Type));
+
+    EXPECT_TRUE(Access::propertyIsValid(*record, index));
+    EXPECT_FALSE(first->hasEventListener(CollectionEvent::Type));
+    EXPECT_TRUE(second->hasEventListener(CollectionEvent::Type));
+    const auto cached = Access::cache(*record, index);
+    ASSERT_NE(cached, nullptr);
+    second->addItem(Value(QStringLiteral("after the metadata")));
+    EXPECT_NE(Access::cache(*record, index), cached) << "the change inside cleared the validity";
+
+    set(Value(first));
+    EXPECT_FALSE(second->hasEventListener(CollectionEvent::Type));
+    EXPECT_TRUE(first->hasEventListener(CollectionEvent::Type));
 }
 
 TEST_P(CollectionVariant, ElementsAreNotLookedAt)

@@ -295,7 +295,11 @@ def base_class(s):
         "",
         f"{i1}// The change listeners: each keeps its property's validity up to date.",
     ]
-    out += [f"{i1}void setterListener{p.cap}(const Event &event);" for p in s.properties]
+    # A collection's listener also runs when the metadata is made, from a const read.
+    out += [f"{i1}void setterListener{p.cap}(const Event &event)" + (" const;" if p.kind == "Collection" else ";")
+            for p in s.properties]
+    if any(p.kind == "Collection" for p in s.properties):
+        out.append(f"{i1}void followHeldCollections() const override;")
     out += ["", f"{i1}// The required-value checks, cached by the value they are given."]
     out += [f"{i1}ValidationResults _doValidationFor{p.cap}(const Value &value);" for p in s.properties]
     out += ["", f"{i1}std::unique_ptr<ValidationCaches> _validationCaches;"]
@@ -304,7 +308,7 @@ def base_class(s):
         if p.kind == "Collection":
             element = p.type if p.holds_record else "TextElement"
             out.append(f"{i1}[[no_unique_address]] CollectionLeafOf<{element}> _internal_{p.name}_leaf;")
-            out.append(f"{i1}{NS}CollectionSubscription _collectionSubscriptionOf{p.cap};")
+            out.append(f"{i1}mutable {NS}CollectionSubscription _collectionSubscriptionOf{p.cap};")
     out += ["};", ""]
     return out
 
@@ -519,7 +523,16 @@ def base_source(s):
         ]
         # Only a collection's listener reads the event: it follows the collection the event brings.
         parameter = "const Event &event" if p.kind == "Collection" else "const Event &"
-        out += function(f"void {sb}::setterListener{p.cap}({parameter})", body)
+        constness = " const" if p.kind == "Collection" else ""
+        out += function(f"void {sb}::setterListener{p.cap}({parameter}){constness}", body)
+    collections = [p for p in s.properties if p.kind == "Collection"]
+    if collections:
+        body = []
+        for p in collections:
+            body += call(i1, "follow", [
+                f"_internal_{p.name}", f"_collectionSubscriptionOf{p.cap}",
+                f"[this](const Event &e) {{ setterListener{p.cap}(e); }}"])
+        out += function(f"void {sb}::followHeldCollections() const", body)
     for p in s.properties:
         converted = {"Text": "value.text()", "Record": f"asRecord<{p.type}>(value)",
                      "Collection": "value.collection()"}[p.kind]
