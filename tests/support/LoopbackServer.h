@@ -62,9 +62,9 @@ public:
         Flood,   // as Endless, from a thread of the server's own, as fast as the client reads
     };
 
-    // Qt's HTTP layer sends an idempotent request again, up to three times, when the server
-    // drops the connection unanswered; how many depends on when it sees the close. The app
-    // itself never retries, so this is the most a Close reply may be asked.
+    // Qt's HTTP layer sends an idempotent request again when the server drops the connection
+    // unanswered, a few times at most (twice has been seen); how often depends on when it sees
+    // the close. The app itself never retries: this allows Qt three resends and no more.
     static constexpr int MostRequestsWhenClosed = 4;
 
     struct Reply {
