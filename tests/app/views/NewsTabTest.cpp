@@ -29,6 +29,16 @@ const QList<FeedEntry> Stories = {
     {QStringLiteral("Elsewhere"), QStringLiteral("http://news/unknown/4")},
 };
 
+// Replies of the news path are held from now on; a release sends the body and status set last.
+void holdNews(LoopbackServer &server, const QList<FeedEntry> &entries, int status = 200)
+{
+    LoopbackServer::Reply held;
+    held.body = status == 200 ? newsFeedXml(entries) : QByteArrayLiteral("oops");
+    held.status = status;
+    held.mode = LoopbackServer::Mode::Hold;
+    server.setReply(NewsPath, held);
+}
+
 class NewsTab : public AppFixture {
 protected:
     void SetUp() override
@@ -44,6 +54,18 @@ protected:
     {
         startApp();
         EXPECT_TRUE(waitFor([this] { return app->isInputEnabled(); }));
+        EXPECT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
+        return home();
+    }
+
+    // Starts the app with the configuration held back and waits for the first news reply.
+    CorvaneHomeView &startWithNewsBeforeTheConfiguration()
+    {
+        LoopbackServer::Reply held;
+        held.body = clubConfigXml();
+        held.mode = LoopbackServer::Mode::Hold;
+        server.setReply(ConfigPath, held);
+        startApp();
         EXPECT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
         return home();
     }
@@ -117,13 +139,8 @@ TEST_F(NewsTab, FilterMatchesByDisplayNameSoTwoSourcesOfOneNameShowTogether)
 
 TEST_F(NewsTab, ReplyBeforeTheConfigurationThenARefreshAfterIt)
 {
-    LoopbackServer::Reply held;
-    held.body = clubConfigXml();
-    held.mode = LoopbackServer::Mode::Hold;
-    server.setReply(ConfigPath, held);
-    startApp();
-    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
-    CorvaneHomeView &view = home();
+    CorvaneHomeView &view = startWithNewsBeforeTheConfiguration();
+    ASSERT_EQ(view.lsNews()->length(), Stories.size());
     EXPECT_EQ(descriptions(view), QStringList(Stories.size(), QString()));
     EXPECT_TRUE(filterEntries(view).isEmpty());
 
@@ -138,13 +155,8 @@ TEST_F(NewsTab, ReplyBeforeTheConfigurationThenARefreshAfterIt)
 
 TEST_F(NewsTab, ConfigurationAfterTheNewsTagsTheShownStoriesAndFillsTheFilter)
 {
-    LoopbackServer::Reply held;
-    held.body = clubConfigXml();
-    held.mode = LoopbackServer::Mode::Hold;
-    server.setReply(ConfigPath, held);
-    startApp();
-    ASSERT_TRUE(waitFor([this] { return home().lsNews()->length() == Stories.size(); }));
-    CorvaneHomeView &view = home();
+    CorvaneHomeView &view = startWithNewsBeforeTheConfiguration();
+    ASSERT_EQ(view.lsNews()->length(), Stories.size());
     const auto shown = view.newsSource();
     EXPECT_TRUE(filterEntries(view).isEmpty());
 
@@ -204,10 +216,7 @@ INSTANTIATE_TEST_SUITE_P(NewsTab, PullStrip,
 TEST_F(NewsTab, RefreshShowsTheBusyStripUntilTheReplyAndIgnoresPulls)
 {
     CorvaneHomeView &view = startWithNews();
-    LoopbackServer::Reply held;
-    held.body = newsFeedXml(Stories);
-    held.mode = LoopbackServer::Mode::Hold;
-    server.setReply(NewsPath, held);
+    holdNews(server, Stories);
 
     pull(view, -100);
     release(view);
@@ -227,16 +236,6 @@ TEST_F(NewsTab, RefreshShowsTheBusyStripUntilTheReplyAndIgnoresPulls)
     EXPECT_TRUE(waitFor([&] { return view.biRefresh()->isHidden(); }));
     EXPECT_EQ(view.liRefresh()->text(), CorvaneHomeView::ReleaseText);
     EXPECT_EQ(server.requestCount(NewsPath), 3);
-}
-
-// Replies of the news path are held from now on; a release sends the body and status set last.
-void holdNews(LoopbackServer &server, const QList<FeedEntry> &entries, int status = 200)
-{
-    LoopbackServer::Reply held;
-    held.body = status == 200 ? newsFeedXml(entries) : QByteArrayLiteral("oops");
-    held.status = status;
-    held.mode = LoopbackServer::Mode::Hold;
-    server.setReply(NewsPath, held);
 }
 
 const QList<FeedEntry> NewerStories = {
@@ -455,10 +454,7 @@ namespace {
 
 TEST_F(NewsTab, ReplyAfterTheScreenIsGoneReachesNothing)
 {
-    LoopbackServer::Reply held;
-    held.body = newsFeedXml(Stories);
-    held.mode = LoopbackServer::Mode::Hold;
-    server.setReply(NewsPath, held);
+    holdNews(server, Stories);
     startApp();
     ASSERT_TRUE(waitFor([this] { return server.heldCount(NewsPath) == 1; }));
     // The screen, its service and its result holder go while their request is still out.

@@ -56,6 +56,15 @@ protected:
         EXPECT_TRUE(waitFor([&] { return view && view->isCreationComplete() && view->isActive(); }));
         return *view;
     }
+    // The match-day screen with its web view shown and on the live scores.
+    MatchDay &matchDayOnScores(FakeWebViewBackend *&web)
+    {
+        auto &m = show<MatchDay>(MatchDayTab);
+        web = webViews.last();
+        EXPECT_TRUE(waitFor([&] { return web->isShown(); }));
+        web->emitLocationChange(scores);
+        return m;
+    }
     // Where the rule puts the view in this window (density 160: device pixels are logical ones).
     [[nodiscard]] QRect expectedRect(int tab) const
     {
@@ -216,10 +225,9 @@ TEST_F(WebPageTabs, MatchDayToggle)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
-        auto &m = show<MatchDay>(MatchDayTab);
-        FakeWebViewBackend *web = webViews.last();
-        ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
-        web->emitLocationChange(scores);
+        FakeWebViewBackend *web = nullptr;
+        auto &m = matchDayOnScores(web);
+        ASSERT_TRUE(web->isShown());
         web->emitComplete();
         const QRect placed = web->geometry();
         const QRect devicePlaced = m.webView()->viewPort();
@@ -251,10 +259,9 @@ TEST_F(WebPageTabs, MatchDayToggle)
 
 TEST_F(WebPageTabs, MatchDayPlacesByTheRuleOnCompletionAfterAResize)
 {
-    auto &m = show<MatchDay>(MatchDayTab);
-    FakeWebViewBackend *web = webViews.last();
-    ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
-    web->emitLocationChange(scores);
+    FakeWebViewBackend *web = nullptr;
+    auto &m = matchDayOnScores(web);
+    ASSERT_TRUE(web->isShown());
     QTest::mouseClick(m.btLiveTable(), Qt::LeftButton);
     ASSERT_FALSE(web->isShown());
     const QRect saved = *m.tempViewport();
@@ -270,10 +277,9 @@ TEST_F(WebPageTabs, MatchDayButtonForAnAddressThatCannotLoadChangesNothing)
 {
     server.respond(ConfigPath,
                    clubConfigXmlWithout({QStringLiteral("liveTableUrl")}, "<liveTableUrl></liveTableUrl>"));
-    auto &m = show<MatchDay>(MatchDayTab);
-    FakeWebViewBackend *web = webViews.last();
-    ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
-    web->emitLocationChange(scores);
+    FakeWebViewBackend *web = nullptr;
+    auto &m = matchDayOnScores(web);
+    ASSERT_TRUE(web->isShown());
     QTest::mouseClick(m.btLiveTable(), Qt::LeftButton);
     EXPECT_TRUE(web->isShown());
     EXPECT_FALSE(m.biLoading()->isVisibleTo(&m));
@@ -335,10 +341,9 @@ TEST_F(WebPageTabs, MatchDayShowsThePageChosenLastWhileAnotherIsOnItsWay)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         app.reset();
-        auto &m = show<MatchDay>(MatchDayTab);
-        FakeWebViewBackend *web = webViews.last();
-        ASSERT_TRUE(waitFor([&] { return web->isShown(); }));
-        web->emitLocationChange(scores);
+        FakeWebViewBackend *web = nullptr;
+        auto &m = matchDayOnScores(web);
+        ASSERT_TRUE(web->isShown());
         web->emitComplete();
         for (const Step step : c.steps) {
             if (step == Arrives) {
